@@ -1,0 +1,29 @@
+# The two commands of the README. Both install what is missing first (tools/install-deps.sh).
+.PHONY: run test deps build build-host build-win32 build-win64 screenshot clean
+
+PRESETS := host win32 win64
+
+deps:
+	bash tools/install-deps.sh
+
+build-%: deps
+	cmake --preset $* >/dev/null
+	cmake --build --preset $*
+
+build: $(addprefix build-,$(PRESETS))
+
+# Every configuration, every test: host unit tests (ASan, UBSan), then the Windows builds
+# under Wine: Win32-layer tests and end-to-end tests of the real Pravex.exe.
+test: build
+	python3 tools/check-pictures.py app/res
+	set -e; for p in $(PRESETS); do echo "== ctest $$p"; ctest --preset $$p; done
+
+# Starts Pravex.exe under Wine: on this display, or on an Xvfb of its own with a screenshot.
+run: build-win32
+	bash tools/run-pravex.sh build/win32/Pravex.exe
+
+screenshot: build-win32
+	PRAVEX_HEADLESS=1 bash tools/run-pravex.sh build/win32/Pravex.exe
+
+clean:
+	rm -rf build

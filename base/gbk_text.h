@@ -1,0 +1,31 @@
+// Byte-string helpers for GBK (code page 936) texts: the tool's texts are ANSI bytes, and a
+// "blank" is an ASCII space or the full-width space, the byte pair A1 A1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pravex {
+
+// True when byte b starts a two-byte GBK character.
+constexpr bool is_gbk_lead_byte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// Length in bytes of the blank starting at text[pos]: 1 for a space, 2 for A1 A1, else 0.
+std::size_t blank_length_at(std::string_view text, std::size_t pos);
+
+// Removes blanks at both ends, stepping over double-byte characters whole.
+std::string trim_blanks(std::string_view text);
+
+// Removes every blank, wherever it stands.
+std::string remove_blanks(std::string_view text);
+
+// ASCII a-z become A-Z; every other byte, double-byte characters included, stays.
+std::string upper_ascii(std::string_view text);
+
+// Decimal text of a signed number, as the tool stores it.
+std::string decimal_text(long long value);
+
+// Leading decimal integer of a text ("-1" -> -1, "" -> 0, "12x" -> 12), as the tool reads it.
+long long text_to_integer(std::string_view text);
+
+}  // namespace pravex

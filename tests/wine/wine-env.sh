@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Wine test environment of one test run, all of it under ROOT (in the build tree):
+#   wine-env.sh setup   ROOT KIND...   fresh prefixes and an Xvfb display of this run's own
+#   wine-env.sh run     ROOT KIND CMD  runs a Windows program in prefix KIND on that display
+#   wine-env.sh cleanup ROOT           ends this run's wineservers and its Xvfb, by their ids
+# KIND is win10 or win7 (64-bit prefixes reporting that release) or win32 (WINEARCH=win32).
+set -euo pipefail
+
+cmd=$1 root=$2
+shift 2
+
+common_env() {
+  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+  export WINEPREFIX="$root/prefix-$1"
+  if [ "$1" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
+  if [ -f "$root/display" ]; then export DISPLAY; DISPLAY=$(cat "$root/display"); fi
+}
+
+start_xvfb() {
+  local n
+  for n in $(seq 91 160); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+    local pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      echo "$pid" >"$root/xvfb.pid"
+      echo ":$n" >"$root/display"
+      return 0
+    fi
+  done
+  echo "no free X display for Xvfb" >&2
+  return 1
+}
+
+make_prefix() {
+  local kind=$1
+  (
+    common_env "$kind"
+    rm -rf "$WINEPREFIX"
+    wineboot -i >"$root/wineboot-$kind.log" 2>&1
+    if [ "$kind" = win10 ]; then wine winecfg /v win10 >>"$root/wineboot-$kind.log" 2>&1; fi
+    if [ "$kind" = win7 ]; then wine winecfg /v win7 >>"$root/wineboot-$kind.log" 2>&1; fi
+    wineserver -w
+  )
+}
+
+case "$cmd" in
+  setup)
+    mkdir -p "$root"
+    "$0" cleanup "$root" || true
+    start_xvfb
+    pids=()
+    for kind in "$@"; do make_prefix "$kind" & pids+=($!); done
+    for p in "${pids[@]}"; do wait "$p"; done
+    echo "$@" >"$root/kinds"
+    ;;
+  run)
+    kind=$1
+    shift
+    common_env "$kind"
+    exec wine "$@"
+    ;;
+  cleanup)
+    if [ -f "$root/kinds" ]; then
+      for kind in $(cat "$root/kinds"); do
+        (common_env "$kind"; [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null; wineserver -w 2>/dev/null) || true
+      done
+    fi
+    if [ -f "$root/xvfb.pid" ]; then
+      kill "$(cat "$root/xvfb.pid")" 2>/dev/null || true
+      rm -f "$root/xvfb.pid" "$root/display"
+    fi
+    ;;
+  *) echo "usage: $0 setup|run|cleanup ROOT ..." >&2; exit 2 ;;
+esac
