@@ -551,8 +551,8 @@ def make_title():
         paint_mask(cv, mask, paint)
         if glint_x is not None:
             # a tiny star rides along the accent line
-            sx = min(max(glint_x, tx0), tx1)
             sy = h - 3.5
+            sx = min(max(glint_x - (sy - h / 2) * 0.6, tx0), tx1)
             stroke(cv, [(sx - 3, sy), (sx + 3, sy)], 1.0, WHITE, 0.9)
             stroke(cv, [(sx, sy - 2.5), (sx, sy + 2.5)], 1.0, WHITE, 0.9)
         frames.append(flatten(cv, SLATE))
@@ -616,14 +616,13 @@ def make_walker():
             stroke(cv, [(hx, hip_y), (fx, fy)], 2.6, SLATE)
             stroke(cv, [(fx - 0.5, fy), (fx + 2.5, fy)], 2.6, SLATE)
         # arms swing against the legs
-        for side in (-1, 1):
-            sx = cx + side * (bw / 2 - 1)
-            sy = y0 + 10
-            stroke(cv, [(sx, sy), (sx + side * 3.5 - side * swing * 2.0, sy + 8)], 2.2, SLATE)
+        px = cx + bw / 2 + 3  # flag pole, held in the right hand
+        sx, sy = cx - (bw / 2 - 1), y0 + 10
+        stroke(cv, [(sx, sy), (sx - 3.5 + swing * 2.0, sy + 8)], 2.2, SLATE)
         draw_shield(cv, x0, y0, x0 + bw, y0 + bh, tick=False, face=True)
-        # a small flag with a tick on the shoulder
-        px = cx + bw / 2 + 3
-        stroke(cv, [(px, y0 + 14), (px, y0 - 3)], 1.4, (90, 96, 110))
+        # a small flag with a tick
+        stroke(cv, [(px, y0 + 16), (px, y0 - 3)], 1.4, (90, 96, 110))
+        stroke(cv, [(cx + bw / 2 - 1, y0 + 10), (px, y0 + 12)], 2.2, SLATE)
         fill_polygon(cv, [(px + 0.6, y0 - 3), (px + 10, y0 - 3), (px + 8, y0 + 0.5),
                           (px + 10, y0 + 4), (px + 0.6, y0 + 4)], GREEN)
         stroke(cv, [(px + 2.6, y0 + 0.7), (px + 4.2, y0 + 2.2), (px + 7.0, y0 - 1.3)],
