@@ -1,0 +1,31 @@
+// Operations whose subsystems are not built yet. Each is bound to its event already, so that
+// the subsystem plugs in here and nowhere else. Until then these do nothing.
+#include "app/main_operations_win32.h"
+#include "app/main_window_win32.h"
+#include "app/startup_hooks_win32.h"
+
+namespace pravex {
+
+// Permission lists: the panel opens and closes; its list stays empty until they arrive.
+void fill_list(MainWindow&, int) {}
+void remove_selected_permission(MainWindow&) {}
+
+// Tray, header animation, donation window and help page.
+void hide_to_tray(MainWindow&) {}
+void open_donation_window(MainWindow&) {}
+void open_help_page(MainWindow&) {}
+void start_header_animation(MainWindow&) {}
+
+// File intake and the settings file.
+void choose_file(MainWindow&) {}
+void take_in_file(MainWindow&, const std::string&) {}
+void save_option(MainWindow&, int) {}
+void create_settings_file_at_start() {}
+void start_settings_restore(MainWindow&) {}
+void register_file_drops(MainWindow&) {}
+bool handle_extension_message(HWND, UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+// Task runner.
+void run_tasks_on_window(MainWindow&) {}
+
+}  // namespace pravex

@@ -1,0 +1,13 @@
+// Start-up steps that belong to other parts of the shell, called by the creation step in order.
+#pragma once
+
+namespace pravex {
+
+struct MainWindow;
+
+void create_settings_file_at_start();
+void start_settings_restore(MainWindow& window);
+void register_file_drops(MainWindow& window);
+void start_header_animation(MainWindow& window);
+
+}  // namespace pravex

@@ -1,0 +1,269 @@
+#include "tests/e2e/harness.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/win32_handles.h"
+
+namespace pravex::e2e {
+
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string with_backslash(std::string dir) {
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+// The tool's environment block: ours plus the extra entries, each ending in a zero byte.
+std::string environment_block(const std::vector<std::string>& extra) {
+  std::string block;
+  char* strings = GetEnvironmentStringsA();
+  for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) block.append(entry).push_back('\0');
+  FreeEnvironmentStringsA(strings);
+  for (const std::string& entry : extra) block.append(entry).push_back('\0');
+  block.push_back('\0');
+  return block;
+}
+
+struct FindMain {
+  DWORD process_id;
+  HWND found;
+};
+
+BOOL CALLBACK find_main_window(HWND window, LPARAM context) {
+  auto& search = *reinterpret_cast<FindMain*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search.process_id && class_of(window) == "PravexMain") {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK collect_child(HWND window, LPARAM context) {
+  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+  return TRUE;
+}
+
+bool png_encoder(CLSID& clsid) {
+  UINT count = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&count, &size);
+  if (size == 0) return false;
+  std::vector<BYTE> buffer(size);
+  auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  Gdiplus::GetImageEncoders(count, size, encoders);
+  for (UINT i = 0; i < count; ++i) {
+    if (std::wstring(encoders[i].MimeType) == L"image/png") {
+      clsid = encoders[i].Clsid;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string prefix_kind() { return env("PRAVEX_PREFIX_KIND"); }
+
+std::string test_bin_dir() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path);
+  return dir.substr(0, dir.find_last_of('\\') + 1);
+}
+
+std::string artifacts_dir() {
+  // The build tree's Unix path, as Wine's Z: drive shows it.
+  std::string unix_path = env("PRAVEX_ARTIFACTS");
+  std::string dir = unix_path.empty() ? test_bin_dir() + "artifacts" : "Z:" + unix_path;
+  for (char& c : dir) {
+    if (c == '/') c = '\\';
+  }
+  CreateDirectoryA(dir.c_str(), nullptr);
+  return with_backslash(dir);
+}
+
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > timeout_ms) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+PravexApp::PravexApp(std::vector<std::string> extra_environment) {
+  job_ = CreateJobObjectA(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+
+  std::string command = "\"" + test_bin_dir() + "Pravex.exe\"";
+  std::string environment = environment_block(extra_environment);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, environment.data(),
+                      test_bin_dir().c_str(), &startup, &info)) {
+    return;
+  }
+  AssignProcessToJobObject(job_, info.hProcess);
+  ResumeThread(info.hThread);
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  process_id_ = info.dwProcessId;
+  wait_until([this] {
+    FindMain search{process_id_, nullptr};
+    EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&search));
+    main_ = search.found;
+    return main_ && IsWindowVisible(main_);
+  });
+}
+
+PravexApp::~PravexApp() {
+  if (process_) {
+    TerminateProcess(process_, 0);
+    WaitForSingleObject(process_, 5000);
+    CloseHandle(process_);
+  }
+  if (job_) CloseHandle(job_);
+}
+
+bool PravexApp::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::vector<HWND> PravexApp::all_controls() const {
+  std::vector<HWND> controls;
+  if (main_) EnumChildWindows(main_, collect_child, reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+HWND PravexApp::control(int id) const {
+  for (HWND control : all_controls()) {
+    if (GetDlgCtrlID(control) == id) return control;
+  }
+  return nullptr;
+}
+
+HWND PravexApp::find(const std::string& caption, const char* window_class) const {
+  for (HWND control : all_controls()) {
+    if (text_of(control) == caption && (!window_class || class_of(control) == window_class)) return control;
+  }
+  return nullptr;
+}
+
+DWORD PravexApp::wait_for_exit(DWORD timeout_ms) {
+  if (!process_ || WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) return STILL_ACTIVE;
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+std::string text_of(HWND window) {
+  // WM_GETTEXT crosses processes; GetWindowText does not for another process's edit.
+  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const LRESULT copied = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return text;
+}
+
+void set_text(HWND window, const std::string& text) {
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string class_of(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof(name));
+  return name;
+}
+
+void click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
+
+void post_click(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+bool is_checked(HWND check_box) { return SendMessageA(check_box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+RECT screen_rect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+int width_of(HWND window) {
+  const RECT rect = screen_rect(window);
+  return rect.right - rect.left;
+}
+
+int height_of(HWND window) {
+  const RECT rect = screen_rect(window);
+  return rect.bottom - rect.top;
+}
+
+void select_combo_entry(HWND combo, int index) {
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  // CB_SETCURSEL does not notify; a user's choice does.
+  SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+}
+
+bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view, std::string& data,
+                    DWORD& type) {
+  UniqueHkey opened;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS) return false;
+  DWORD size = 0;
+  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  std::string bytes(size, '\0');
+  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  bytes.resize(size);
+  data = bytes;
+  return true;
+}
+
+bool registry_value_exists(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+  std::string data;
+  DWORD type = 0;
+  return registry_value(root, key, name, view, data, type);
+}
+
+std::string save_screenshot(const std::string& name, HWND window) {
+  Gdiplus::GdiplusStartupInput input;
+  ULONG_PTR token = 0;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return "";
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (window) area = screen_rect(window);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HDC screen = GetDC(nullptr);
+  UniqueHdc memory(CreateCompatibleDC(screen));
+  UniqueHgdiobj bitmap(CreateCompatibleBitmap(screen, width, height));
+  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory.get(), old);
+  ReleaseDC(nullptr, screen);
+
+  std::string path = artifacts_dir() + name + "-" + prefix_kind() + ".png";
+  std::wstring wide_path(path.begin(), path.end());
+  CLSID clsid{};
+  bool saved = false;
+  {
+    Gdiplus::Bitmap picture(static_cast<HBITMAP>(bitmap.get()), nullptr);
+    saved = png_encoder(clsid) && picture.Save(wide_path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return saved ? path : "";
+}
+
+}  // namespace pravex::e2e

@@ -1,0 +1,71 @@
+// End-to-end harness: starts the real Pravex.exe in the test's Wine prefix and drives it from
+// outside, the way a screen reader or an automation tool would: by captions, ids and messages.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pravex::e2e {
+
+// The prefix kind the test runs in ("win10", "win7" or "win32"), from the test environment.
+std::string prefix_kind();
+// The folder of the test programs, Pravex.exe and the fixtures (with a trailing backslash).
+std::string test_bin_dir();
+// A folder under the build tree for screenshots and logs (with a trailing backslash).
+std::string artifacts_dir();
+
+bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
+
+class PravexApp {
+ public:
+  // Environment entries ("NAME=value") added to the tool's environment, for the fixtures it starts.
+  explicit PravexApp(std::vector<std::string> extra_environment = {});
+  ~PravexApp();
+  PravexApp(const PravexApp&) = delete;
+  PravexApp& operator=(const PravexApp&) = delete;
+
+  bool running() const;
+  HWND main() const { return main_; }
+  HANDLE process() const { return process_; }
+  // A control anywhere in the window, by its control id.
+  HWND control(int id) const;
+  // A control by caption (and class, when given); null when there is none.
+  HWND find(const std::string& caption, const char* window_class = nullptr) const;
+  std::vector<HWND> all_controls() const;
+
+  // Waits for the process to end; returns its exit code, or STILL_ACTIVE on time-out.
+  DWORD wait_for_exit(DWORD timeout_ms = 10000);
+
+ private:
+  HANDLE job_ = nullptr;
+  HANDLE process_ = nullptr;
+  DWORD process_id_ = 0;
+  HWND main_ = nullptr;
+};
+
+std::string text_of(HWND window);
+void set_text(HWND window, const std::string& text);
+std::string class_of(HWND window);
+// A synchronous click: returns after the control's handler has run.
+void click(HWND button);
+// A click that does not wait, for handlers that end the process.
+void post_click(HWND button);
+bool is_checked(HWND check_box);
+RECT screen_rect(HWND window);
+int width_of(HWND window);
+int height_of(HWND window);
+// Selects an entry of a combo box and notifies its owner, as a user's choice does.
+void select_combo_entry(HWND combo, int index);
+
+// Registry texts as stored; `view` is 0, KEY_WOW64_64KEY or KEY_WOW64_32KEY.
+bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view, std::string& data,
+                    DWORD& type);
+bool registry_value_exists(HKEY root, const std::string& key, const std::string& name, REGSAM view);
+
+// Saves the display (or one window of it) as a PNG under the artifacts folder; returns its path.
+std::string save_screenshot(const std::string& name, HWND window = nullptr);
+
+}  // namespace pravex::e2e

@@ -1,0 +1,188 @@
+// The main window as a user and a screen reader meet it: geometry, captions, classes, the start
+// text, the popup menus, the list panel, and the ways the window ends.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "app/control_ids.h"
+#include "tests/e2e/harness.h"
+
+namespace pravex::e2e {
+namespace {
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(app.main()) << "Pravex.exe showed no main window"; }
+  PravexApp app;
+};
+
+std::string release_of_prefix() { return prefix_kind() == "win10" ? "Windows 10" : "Windows 7"; }
+
+TEST_F(MainWindowTest, StartsCollapsedAndNamesTheRelease) {
+  EXPECT_EQ(text_of(app.main()), "Pravex工具");
+  EXPECT_EQ(width_of(app.main()), 482);
+  EXPECT_EQ(height_of(app.main()), 295);
+  EXPECT_EQ(height_of(app.control(ids::kBodyFrame)), 256);
+  EXPECT_FALSE(IsWindowVisible(app.control(ids::kListPanel)));
+  EXPECT_EQ(text_of(app.control(ids::kResultBox)),
+            "当前系统为 " + release_of_prefix() + "\r\n本工具非辅助非外挂打包者如何使用与本工具作者无关");
+  const LRESULT entries = SendMessageA(app.control(ids::kCompatList), CB_GETCOUNT, 0, 0);
+  EXPECT_EQ(entries, prefix_kind() == "win10" ? 8 : 7);
+  EXPECT_EQ(text_of(app.control(ids::kPathBox)), "将文件拖入此处或点…导入文件");
+  save_screenshot("main-window", app.main());
+}
+
+TEST_F(MainWindowTest, IsAFramelessTopmostToolWindow) {
+  const LONG style = GetWindowLongA(app.main(), GWL_STYLE);
+  const LONG ex_style = GetWindowLongA(app.main(), GWL_EXSTYLE);
+  EXPECT_FALSE(style & WS_CAPTION);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_TRUE(ex_style & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex_style & WS_EX_TOOLWINDOW);  // no taskbar button
+  EXPECT_EQ(GetMenu(app.main()), nullptr);
+}
+
+struct ControlCase {
+  const char* caption;
+  const char* window_class;
+  int x, y, w, h;  // relative to the main window
+};
+
+TEST_F(MainWindowTest, EveryCaptionedControlIsARealChildWindow) {
+  // Positions add up the parents' offsets: body frame at (0, 39), options group at (8, 80) in it.
+  const ControlCase cases[] = {
+      {"-", "Button", 386, 14, 20, 20},
+      {"≡", "Button", 420, 12, 16, 16},
+      {"×", "Button", 454, 12, 20, 20},
+      {"文件处理", "Button", 8, 119, 466, 168},
+      {"禁止连网", "Button", 312, 159, 80, 20},
+      {"运行程序", "Button", 392, 159, 80, 20},
+      {"数据保护", "Button", 72, 159, 80, 20},
+      {"管理权限", "Button", 152, 159, 80, 20},
+      {"禁止缩放", "Button", 232, 159, 80, 20},
+      {"兼容模式", "Button", 72, 183, 80, 20},
+      {"执行任务", "Button", 392, 183, 72, 20},
+      {"…", "Button", 438, 137, 24, 16},
+      {"查询被禁网的程序列表", "Button", 204, 259, 128, 20},
+      {"查询DEP数据保护列表", "Button", 72, 259, 128, 20},
+      {"查询文件兼容权限列表", "Button", 336, 259, 128, 20},
+      {"兼容选项:", "Static", 16, 183, 56, 20},
+      {"执行目的:", "Static", 16, 159, 56, 20},
+      {"文件路径:", "Static", 16, 135, 56, 20},
+      {"将文件拖入此处或点…导入文件", "Edit", 72, 135, 392, 20},
+  };
+  const RECT main = screen_rect(app.main());
+  for (const ControlCase& c : cases) {
+    HWND control = app.find(c.caption, c.window_class);
+    ASSERT_NE(control, nullptr) << c.caption;
+    const RECT rect = screen_rect(control);
+    EXPECT_EQ(rect.left - main.left, c.x) << c.caption;
+    EXPECT_EQ(rect.top - main.top, c.y) << c.caption;
+    EXPECT_EQ(rect.right - rect.left, c.w) << c.caption;
+    EXPECT_EQ(rect.bottom - rect.top, c.h) << c.caption;
+  }
+  EXPECT_EQ(class_of(app.control(ids::kCompatList)), "ComboBox");
+  EXPECT_EQ(class_of(app.control(ids::kListView)), "SysListView32");
+  EXPECT_EQ(class_of(app.control(ids::kResultBox)), "Edit");
+  // The "…" button lies over the path box and must be the one that gets the pointer.
+  const RECT choose = screen_rect(app.find("…"));
+  EXPECT_EQ(WindowFromPoint(POINT{choose.left + 5, choose.top + 5}), app.find("…"));
+}
+
+TEST_F(MainWindowTest, TextBoxesCannotBeTypedInto) {
+  for (int id : {ids::kPathBox, ids::kResultBox}) {
+    EXPECT_TRUE(GetWindowLongA(app.control(id), GWL_STYLE) & ES_READONLY) << id;
+  }
+  EXPECT_TRUE(GetWindowLongA(app.control(ids::kResultBox), GWL_STYLE) & ES_MULTILINE);
+}
+
+TEST_F(MainWindowTest, OptionBoxesAreRealCheckBoxes) {
+  for (const char* caption : {"数据保护", "管理权限", "禁止缩放", "兼容模式", "运行程序", "禁止连网"}) {
+    HWND box = app.find(caption, "Button");
+    ASSERT_NE(box, nullptr) << caption;
+    const bool before = is_checked(box);
+    click(box);
+    EXPECT_NE(is_checked(box), before) << caption;
+    click(box);
+    EXPECT_EQ(is_checked(box), before) << caption;
+  }
+}
+
+TEST_F(MainWindowTest, ListButtonsOpenSwitchAndCloseThePanel) {
+  HWND layer_list = app.find("查询文件兼容权限列表");
+  HWND dep_list = app.find("查询DEP数据保护列表");
+  click(layer_list);
+  EXPECT_EQ(height_of(app.main()), 423);
+  EXPECT_EQ(height_of(app.control(ids::kBodyFrame)), 384);
+  EXPECT_TRUE(IsWindowVisible(app.control(ids::kListPanel)));
+  EXPECT_TRUE(IsWindowVisible(app.control(ids::kListView)));
+  click(dep_list);  // another list keeps the panel open
+  EXPECT_EQ(height_of(app.main()), 423);
+  click(dep_list);  // the same list again closes it
+  EXPECT_EQ(height_of(app.main()), 295);
+  EXPECT_FALSE(IsWindowVisible(app.control(ids::kListPanel)));
+}
+
+TEST_F(MainWindowTest, SurfaceDragsTheWindowAndControlsStayClickable) {
+  const RECT main = screen_rect(app.main());
+  const LPARAM on_surface = MAKELPARAM(main.left + 300, main.top + 20);
+  EXPECT_EQ(SendMessageA(app.control(ids::kTitleStrip), WM_NCHITTEST, 0, on_surface), HTTRANSPARENT);
+  EXPECT_EQ(SendMessageA(app.main(), WM_NCHITTEST, 0, on_surface), HTCAPTION);
+  HWND execute = app.find("执行任务");
+  const RECT button = screen_rect(execute);
+  EXPECT_EQ(SendMessageA(execute, WM_NCHITTEST, 0, MAKELPARAM(button.left + 3, button.top + 3)), HTCLIENT);
+}
+
+HWND find_popup_menu() {
+  HWND menu = nullptr;
+  wait_until([&menu] {
+    menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+  }, 5000);
+  return menu;
+}
+
+TEST_F(MainWindowTest, MoreMenuOpensBesideThePointer) {
+  const RECT main = screen_rect(app.main());
+  SetCursorPos(main.left + 200, main.top + 100);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  post_click(app.find("≡"));
+  HWND menu = find_popup_menu();
+  ASSERT_NE(menu, nullptr);
+  const RECT rect = screen_rect(menu);
+  EXPECT_EQ(rect.left, pointer.x + 3);
+  EXPECT_EQ(rect.top, pointer.y + 3);
+  save_screenshot("more-menu");
+  PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(wait_until([] { return !IsWindowVisible(FindWindowA("#32768", nullptr)); }, 5000));
+}
+
+TEST_F(MainWindowTest, RightClickOnAnEmptyListShowsNoMenu) {
+  click(app.find("查询文件兼容权限列表"));
+  HWND list = app.control(ids::kListView);
+  ASSERT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), -1);
+  const RECT rect = screen_rect(list);
+  SetCursorPos(rect.left + 20, rect.top + 40);
+  PostMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 40));
+  PostMessageA(list, WM_RBUTTONUP, 0, MAKELPARAM(20, 40));
+  Sleep(700);
+  HWND menu = FindWindowA("#32768", nullptr);
+  EXPECT_TRUE(menu == nullptr || !IsWindowVisible(menu));
+}
+
+TEST_F(MainWindowTest, CloseButtonEndsTheProcessAtOnce) {
+  click(app.find("查询文件兼容权限列表"));  // also while a list is open
+  post_click(app.find("×"));
+  EXPECT_EQ(app.wait_for_exit(), 0u);
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheWindow) {
+  HWND execute = app.find("执行任务");
+  PostMessageA(execute, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+}  // namespace
+}  // namespace pravex::e2e
