@@ -1,0 +1,44 @@
+// The settings file on disk: its path in the Documents folder, the enciphered INI reader and
+// writer over a real file, its attributes, and its creation at start-up.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace pravex {
+
+// Read-only, hidden, system and archive (39): the file's attributes between saves.
+inline constexpr DWORD kSettingsAttributesAtRest =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+// No attribute at all: what a save clears the file to before writing.
+inline constexpr DWORD kSettingsAttributesForWrite = 0;
+
+// "配置.ini" in the user's Documents folder, recomputed on each call; the bare name when the
+// folder cannot be determined.
+std::string settings_path();
+
+// Below, a `file` without a backslash lives in the Windows directory.
+
+// The value of `key` in `section`, or `default_text` when either is missing; the empty text when
+// the file cannot be opened, or does not decipher with `password`.
+std::string ini_read(const std::string& file, const std::string& password, const std::string& section,
+                     const std::string& key, const std::string& default_text = "");
+
+// Sets `key` in `section` to `value`, creating the file when missing. The new file is written whole
+// beside the old one and then put in its place, so a failed save leaves the old file as it was.
+// False, touching nothing, for a blank file, section, key or value, for a file that does not
+// decipher with `password`, and for a target that cannot be replaced (read-only, or held open).
+bool ini_write(const std::string& file, const std::string& password, const std::string& section,
+               const std::string& key, const std::string& value);
+
+// SetFileAttributesA on the settings file.
+bool set_settings_attributes(const std::string& file, DWORD attributes);
+
+// When no file (hidden ones included) is at `file`, writes the initial enciphered content there
+// and gives it the attributes at rest. True when a file is there afterwards.
+bool create_settings_file_if_missing(const std::string& file);
+// The same for settings_path(), as the start-up step does it.
+bool create_settings_file_if_missing();
+
+}  // namespace pravex

@@ -1,0 +1,199 @@
+#include "app/settings_file_win32.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include "app/settings_cipher.h"
+#include "base/win32_handles.h"
+
+namespace pravex {
+namespace {
+
+// Raw bytes of a file, read past the product's own reader; empty when it cannot be opened.
+std::string bytes_on_disk(const std::string& path) {
+  UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::string();
+  std::string bytes(4096, '\0');
+  DWORD got = 0;
+  ::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  return bytes;
+}
+
+bool put_bytes_on_disk(const std::string& path, const std::string& bytes) {
+  UniqueFile file(
+      ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+void remove_path(const std::string& path) {
+  ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!::DeleteFileA(path.c_str())) ::RemoveDirectoryA(path.c_str());
+}
+
+// Each test gets a folder of its own under the temp folder, with "配置.ini" as the file's name.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH] = {};
+    ASSERT_NE(::GetTempPathA(sizeof temp, temp), 0u);
+    static int serial = 0;
+    folder_ = std::string(temp) + "pravex-settings-" + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(++serial);
+    ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr));
+    file_ = folder_ + "\\配置.ini";
+  }
+  void TearDown() override {
+    remove_path(file_ + ".new");
+    remove_path(file_);
+    ::RemoveDirectoryA(folder_.c_str());
+  }
+
+  std::string read(const std::string& key, const std::string& password = kSettingsPassword) {
+    return ini_read(file_, password, "配置", key, "默认");
+  }
+  bool write(const std::string& key, const std::string& value) {
+    return ini_write(file_, kSettingsPassword, "配置", key, value);
+  }
+
+  std::string folder_;
+  std::string file_;
+};
+
+TEST_F(SettingsFileTest, WhatIsWrittenReadsBackAndIsEncipheredOnDisk) {
+  ASSERT_TRUE(write("管理", "真"));
+  ASSERT_TRUE(write("选项", "3"));
+  ASSERT_TRUE(write("管理", "假"));
+  EXPECT_EQ(read("管理"), "假");
+  EXPECT_EQ(read("选项"), "3");
+  EXPECT_EQ(read("数据"), "默认");
+
+  const std::string on_disk = bytes_on_disk(file_);
+  EXPECT_EQ(decipher_settings(on_disk, kSettingsPassword), "[配置]\r\n管理=假\r\n选项=3\r\n");
+  for (const char* plain : {"[配置]", "管理=假", "选项=3"}) EXPECT_EQ(on_disk.find(plain), std::string::npos);
+  EXPECT_EQ(::GetFileAttributesA((file_ + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFileTest, AWrongPasswordReadsNothingAndWritesNothing) {
+  ASSERT_TRUE(write("数据", "真"));
+  const std::string before = bytes_on_disk(file_);
+  EXPECT_EQ(read("数据", "O0O0"), "");
+  EXPECT_FALSE(ini_write(file_, "O0O0", "配置", "数据", "假"));
+  EXPECT_EQ(bytes_on_disk(file_), before);
+  EXPECT_EQ(read("数据"), "真");
+}
+
+TEST_F(SettingsFileTest, ADamagedFileIsNeitherReadNorOverwritten) {
+  ASSERT_TRUE(write("数据", "真"));
+  std::string damaged = bytes_on_disk(file_);
+  damaged[damaged.size() / 2] ^= 0x20;
+  ASSERT_TRUE(put_bytes_on_disk(file_, damaged));
+  EXPECT_EQ(read("数据"), "");
+  EXPECT_FALSE(write("管理", "真"));
+  EXPECT_EQ(bytes_on_disk(file_), damaged);
+}
+
+TEST_F(SettingsFileTest, AMissingFileReadsAsTheEmptyTextEvenWithADefault) {
+  EXPECT_EQ(read("数据"), "");
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFileTest, ABlankValueIsRefusedAndCreatesNothing) {
+  EXPECT_FALSE(write("数据", ""));
+  EXPECT_FALSE(write("数据", "  "));
+  EXPECT_FALSE(ini_write(" ", kSettingsPassword, "配置", "数据", "真"));
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFileTest, StartUpCreatesTheFileHiddenSystemAndReadOnly) {
+  ASSERT_TRUE(create_settings_file_if_missing(file_));
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), kSettingsAttributesAtRest);
+  EXPECT_EQ(kSettingsAttributesAtRest, 39u);
+  EXPECT_EQ(bytes_on_disk(file_), initial_settings_file());
+  EXPECT_EQ(read("数据"), "假");
+  EXPECT_EQ(read("选项"), "0");
+}
+
+TEST_F(SettingsFileTest, ASaveBetweenTheAttributeStepsSticksAndStartUpKeepsIt) {
+  ASSERT_TRUE(create_settings_file_if_missing(file_));
+  ASSERT_TRUE(set_settings_attributes(file_, kSettingsAttributesForWrite));
+  ASSERT_TRUE(write("管理", "真"));
+  ASSERT_TRUE(set_settings_attributes(file_, kSettingsAttributesAtRest));
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), kSettingsAttributesAtRest);
+
+  ASSERT_TRUE(create_settings_file_if_missing(file_));
+  EXPECT_EQ(read("管理"), "真");
+  EXPECT_EQ(read("数据"), "假");
+}
+
+// A save that cannot put its file in place: the old file stays whole and readable.
+class FailedSaveTest : public SettingsFileTest {
+ protected:
+  void SetUp() override {
+    SettingsFileTest::SetUp();
+    ASSERT_TRUE(write("数据", "真"));
+    before_ = bytes_on_disk(file_);
+  }
+  void expect_old_file_intact() {
+    EXPECT_EQ(bytes_on_disk(file_), before_);
+    EXPECT_EQ(read("数据"), "真");
+  }
+  std::string before_;
+};
+
+TEST_F(FailedSaveTest, TheNewFileCannotBeWritten) {
+  ASSERT_TRUE(::CreateDirectoryA((file_ + ".new").c_str(), nullptr));
+  EXPECT_FALSE(write("数据", "假"));
+  expect_old_file_intact();
+}
+
+TEST_F(FailedSaveTest, TheOldFileIsHeldOpenWithoutSharing) {
+  {
+    UniqueFile held(::CreateFileA(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(write("数据", "假"));
+  }
+  expect_old_file_intact();
+  EXPECT_EQ(::GetFileAttributesA((file_ + ".new").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FailedSaveTest, TheOldFileIsReadOnly) {
+  ASSERT_TRUE(set_settings_attributes(file_, kSettingsAttributesAtRest));
+  EXPECT_FALSE(write("数据", "假"));
+  expect_old_file_intact();
+}
+
+TEST_F(SettingsFileTest, ALeftoverOfACutOffSaveIsReplaced) {
+  const std::string leftover = file_ + ".new";
+  ASSERT_TRUE(put_bytes_on_disk(leftover, "half"));
+  ASSERT_TRUE(::SetFileAttributesA(leftover.c_str(), kSettingsAttributesAtRest));
+  ASSERT_TRUE(write("连网", "真"));
+  EXPECT_EQ(read("连网"), "真");
+  EXPECT_EQ(::GetFileAttributesA(leftover.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(SettingsFile, BareNameLivesInTheWindowsDirectory) {
+  char windows[MAX_PATH] = {};
+  ASSERT_NE(::GetWindowsDirectoryA(windows, sizeof windows), 0u);
+  const std::string name = "pravex-测试-" + std::to_string(::GetCurrentProcessId()) + ".ini";
+  const std::string full = std::string(windows) + "\\" + name;
+  ASSERT_TRUE(ini_write(name, kSettingsPassword, "配置", "自动", "真"));
+  EXPECT_EQ(ini_read(name, kSettingsPassword, "配置", "自动"), "真");
+  EXPECT_EQ(ini_read(full, kSettingsPassword, "配置", "自动"), "真");
+  remove_path(full);
+}
+
+TEST(SettingsFile, PathIsInTheDocumentsFolder) {
+  char documents[MAX_PATH] = {};
+  ASSERT_TRUE(::SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE));
+  std::string folder = documents;
+  if (folder.back() != '\\') folder += "\\";
+  EXPECT_EQ(settings_path(), folder + "配置.ini");
+}
+
+}  // namespace
+}  // namespace pravex
