@@ -1,0 +1,340 @@
+#include "app/drop_target_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/file_intake_win32.h"
+#include "app/file_intake_win32_test.h"
+
+namespace pravex {
+namespace {
+
+using testing::IntakeFolder;
+using testing::make_ansi_hdrop;
+using testing::make_hdrop;
+using testing::wide;
+
+// A data object as a drag source offers it: CF_HDROP from a drop block, or no files at all.
+class FileData final : public IDataObject {
+ public:
+  explicit FileData(HGLOBAL drop) : drop_(drop) {}
+  FileData(const FileData&) = delete;
+  FileData& operator=(const FileData&) = delete;
+  ~FileData() {
+    if (drop_) GlobalFree(drop_);
+  }
+
+  static Microsoft::WRL::ComPtr<FileData> make(HGLOBAL drop) {
+    auto object = std::make_unique<FileData>(drop);
+    Microsoft::WRL::ComPtr<FileData> data(object.get());
+    object.release()->Release();
+    return data;
+  }
+  ULONG references() {
+    AddRef();
+    return Release();
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *out = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) std::unique_ptr<FileData> last_owner(this);
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = OleDuplicateData(drop_, CF_HDROP, 0);
+    medium->pUnkForRelease = nullptr;
+    return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    const bool hdrop = drop_ && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL);
+    return hdrop ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  HGLOBAL drop_;
+  ULONG references_ = 1;
+};
+
+// A drag source that holds the cursor over one point and lets go of the button as soon as the
+// target under it has accepted the drag; it gives up after a while so the test cannot hang.
+class DragToPoint final : public IDropSource {
+ public:
+  explicit DragToPoint(POINT point) : point_(point) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
+      *out = static_cast<IDropSource*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  // Lives on the test's stack for the whole DoDragDrop call.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+    if (escape || ++calls_ > 200) return DRAGDROP_S_CANCEL;
+    if (accepted_) return DRAGDROP_S_DROP;
+    // The display may be shared with other tests: put the cursor back where this drag goes.
+    SetCursorPos(point_.x, point_.y);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+    accepted_ = effect != DROPEFFECT_NONE;
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
+
+ private:
+  POINT point_;
+  int calls_ = 0;
+  bool accepted_ = false;
+};
+
+// What the window would do with a drop: each name through the per-file loop, a taken-in name
+// through the "lnk" rule to the path box text, or the refusal and unreadable-shortcut messages.
+struct Intake {
+  std::vector<std::string> path_texts;
+  std::vector<std::string> messages;
+  int drops = 0;
+
+  IntakeCallback callback() {
+    return [this](const std::vector<IntakeName>& names) {
+      ++drops;
+      take_in_files(
+          names,
+          [this](const std::string& text) {
+            if (const auto path = intake_text(text)) {
+              path_texts.push_back(*path);
+            } else {
+              messages.push_back(kUnreadableShortcutText);
+            }
+          },
+          [this](const std::string& message) { messages.push_back(message); });
+    };
+  }
+};
+
+LRESULT CALLBACK drop_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DROPFILES) {
+    const auto* callback = reinterpret_cast<const IntakeCallback*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    handle_drop_files(reinterpret_cast<HDROP>(wparam), *callback);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+struct DropCase {
+  const char* what;
+  std::vector<std::string> dropped;  // names in the test folder, GBK
+  std::vector<std::string> path_texts;
+  std::vector<std::string> messages;
+};
+
+class Drops : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = drop_window_proc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"PravexDropTest";
+    RegisterClassW(&window_class);
+    window_ = CreateWindowExW(0, L"PravexDropTest", L"", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
+                              nullptr, window_class.hInstance, nullptr);
+    ASSERT_NE(window_, nullptr);
+    callback_ = intake_.callback();
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&callback_));
+
+    exe_ = folder_.copy_of_this_program("测试 程序.exe");
+    other_exe_ = folder_.copy_of_this_program("第二个.exe");
+    with_arguments_ = folder_.shortcut("带参数.lnk", exe_, "-a \"b c\"");
+    without_arguments_ = folder_.shortcut("无参数.lnk", exe_, "");
+    upper_case_ = folder_.shortcut("大写.LNK", exe_, "-a");
+    folder_.file(L"broken.lnk", "not a shell link");
+  }
+  void TearDown() override {
+    revoke_file_drops(window_);
+    DestroyWindow(window_);
+    OleUninitialize();
+  }
+
+  std::vector<DropCase> cases() const {
+    return {
+        {"one program", {"测试 程序.exe"}, {exe_}, {}},
+        {"shortcut with arguments", {"带参数.lnk"}, {exe_ + " -a \"b c\""}, {}},
+        {"shortcut without arguments", {"无参数.lnk"}, {exe_}, {}},
+        {"upper-case LNK", {"大写.LNK"}, {upper_case_}, {}},
+        {"two files", {"第二个.exe", "带参数.lnk"}, {other_exe_, exe_ + " -a \"b c\""}, {}},
+        {"unreadable shortcut", {"broken.lnk"}, {}, {kUnreadableShortcutText}},
+    };
+  }
+
+  std::vector<std::wstring> full_names(const std::vector<std::string>& names) const {
+    std::vector<std::wstring> full;
+    for (const auto& name : names) full.push_back(wide(folder_.path(name)));
+    return full;
+  }
+
+  // One OLE drop as DoDragDrop performs it: enter, then drop, with the effects the source allows.
+  DWORD ole_drop(IDropTarget* target, HGLOBAL drop, DWORD allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE) {
+    const auto data = FileData::make(drop);
+    DWORD effect = allowed;
+    EXPECT_EQ(target->DragEnter(data.Get(), MK_LBUTTON, POINTL{150, 150}, &effect), S_OK);
+    DWORD dropped = allowed;
+    EXPECT_EQ(target->Drop(data.Get(), MK_LBUTTON, POINTL{150, 150}, &dropped), S_OK);
+    EXPECT_EQ(dropped, effect);
+    EXPECT_EQ(data->references(), 1u) << "the drop target keeps no reference to the data";
+    return dropped;
+  }
+
+  IDropTarget* registered_target() const {
+    return static_cast<IDropTarget*>(GetPropA(window_, "OleDropTargetInterface"));
+  }
+
+  IntakeFolder folder_;
+  HWND window_ = nullptr;
+  Intake intake_;
+  IntakeCallback callback_;
+  std::string exe_, other_exe_, with_arguments_, without_arguments_, upper_case_;
+};
+
+TEST_F(Drops, OleDropTakesEachFileInAlone) {
+  ASSERT_TRUE(register_drop_target(window_, callback_));
+  IDropTarget* target = registered_target();
+  ASSERT_NE(target, nullptr);
+  for (const auto& c : cases()) {
+    intake_ = Intake{};
+    EXPECT_EQ(ole_drop(target, make_hdrop(full_names(c.dropped))), DWORD{DROPEFFECT_COPY}) << c.what;
+    EXPECT_EQ(intake_.drops, 1) << c.what;
+    EXPECT_EQ(intake_.path_texts, c.path_texts) << c.what;
+    EXPECT_EQ(intake_.messages, c.messages) << c.what;
+  }
+}
+
+TEST_F(Drops, DoDragDropReachesTheRegisteredTarget) {
+  ASSERT_TRUE(register_drop_target(window_, callback_));
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+  RECT area{};
+  GetWindowRect(window_, &area);
+  const POINT middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+  SetCursorPos(middle.x, middle.y);
+
+  const auto data = FileData::make(make_hdrop(full_names({"测试 程序.exe", "带参数.lnk"})));
+  DragToPoint source(middle);
+  DWORD effect = DROPEFFECT_NONE;
+  EXPECT_EQ(DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
+  EXPECT_EQ(intake_.drops, 1);
+  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_ + " -a \"b c\""}));
+}
+
+TEST_F(Drops, DropFilesMessageTakesEachFileInAlone) {
+  ASSERT_TRUE(accept_shell_drops(window_));
+  for (const auto& c : cases()) {
+    intake_ = Intake{};
+    SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(make_hdrop(full_names(c.dropped))), 0);
+    EXPECT_EQ(intake_.drops, 1) << c.what;
+    EXPECT_EQ(intake_.path_texts, c.path_texts) << c.what;
+    EXPECT_EQ(intake_.messages, c.messages) << c.what;
+  }
+}
+
+TEST_F(Drops, AnsiDropBlockOfAnOlderSourceIsReadToo) {
+  SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(make_ansi_hdrop({exe_, with_arguments_})), 0);
+  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_ + " -a \"b c\""}));
+}
+
+TEST_F(Drops, UnrepresentableNameIsRefusedOnBothRoutes) {
+  ASSERT_TRUE(register_drop_target(window_, callback_));
+  const std::wstring korean = wide(folder_.path("")) + L"\xD55C\xAE00.exe";
+  const std::wstring program = wide(exe_);
+
+  ole_drop(registered_target(), make_hdrop({korean, program}));
+  EXPECT_EQ(intake_.messages, (std::vector<std::string>{kUnrepresentableNameText}));
+  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_}));
+
+  intake_ = Intake{};
+  SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(make_hdrop({korean})), 0);
+  EXPECT_EQ(intake_.messages, (std::vector<std::string>{kUnrepresentableNameText}));
+  EXPECT_TRUE(intake_.path_texts.empty());
+}
+
+TEST_F(Drops, EffectIsCopyOrLinkNeverMove) {
+  const auto target = make_drop_target(callback_);
+  const struct {
+    DWORD allowed, effect;
+    int drops;
+  } cases[] = {
+      {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_COPY, 1},
+      {DROPEFFECT_LINK, DROPEFFECT_LINK, 1},
+      {DROPEFFECT_MOVE, DROPEFFECT_NONE, 0},  // a move would make the source delete its file
+  };
+  for (const auto& c : cases) {
+    intake_ = Intake{};
+    EXPECT_EQ(ole_drop(target.Get(), make_hdrop({wide(exe_)}), c.allowed), c.effect);
+    EXPECT_EQ(intake_.drops, c.drops);
+  }
+}
+
+TEST_F(Drops, DataWithoutFilesIsRefused) {
+  const auto target = make_drop_target(callback_);
+  EXPECT_EQ(ole_drop(target.Get(), nullptr), DWORD{DROPEFFECT_NONE});
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragOver(MK_LBUTTON, POINTL{0, 0}, &effect), S_OK);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(intake_.drops, 0);
+}
+
+TEST_F(Drops, NewTargetHasOneReference) {
+  const auto target = make_drop_target(callback_);
+  target->AddRef();
+  EXPECT_EQ(target->Release(), 1u);
+}
+
+TEST_F(Drops, RegisteredTargetLivesUntilRevoked) {
+  ASSERT_TRUE(register_drop_target(window_, callback_));
+  EXPECT_FALSE(register_drop_target(window_, callback_)) << "a second registration is refused";
+  revoke_drop_target(window_);
+  EXPECT_EQ(registered_target(), nullptr);
+  EXPECT_TRUE(register_drop_target(window_, callback_));
+}
+
+TEST_F(Drops, OneRouteIsSetUpAsTheIntegrityLevelsAsk) {
+  const DropRoute expected = choose_drop_route(own_integrity_level(), shell_integrity_level());
+  EXPECT_EQ(register_file_drops(window_, callback_), expected);
+  const bool accepts_files = GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+  EXPECT_EQ(registered_target() != nullptr, expected == DropRoute::Ole);
+  EXPECT_EQ(accepts_files, expected == DropRoute::ShellMessages);
+  revoke_file_drops(window_);
+  EXPECT_EQ(registered_target(), nullptr);
+  EXPECT_FALSE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+}  // namespace
+}  // namespace pravex

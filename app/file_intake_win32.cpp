@@ -1,0 +1,160 @@
+#include "app/file_intake_win32.h"
+
+#include <objidl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include "base/win32_handles.h"
+
+namespace pravex {
+
+namespace {
+
+// The undocumented message the shell's drop sends along with WM_DROPFILES across integrity levels.
+constexpr UINT kCopyGlobalData = 0x0049;
+
+std::wstring wide_from_ansi(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  const int size = static_cast<int>(ansi.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
+  return wide;
+}
+
+// WC_NO_BEST_FIT_CHARS keeps look-alike substitutions out; code pages that refuse the flag (UTF-8)
+// are converted plainly, and the round trip below still catches any loss.
+std::string ansi_from_wide(const std::wstring& wide, BOOL* used_default) {
+  const int size = static_cast<int>(wide.size());
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, used_default);
+  if (length <= 0) {
+    flags = 0;
+    used_default = nullptr;
+    length = WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  }
+  if (length <= 0) return {};
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), size, ansi.data(), length, nullptr, used_default);
+  return ansi;
+}
+
+// COM for the calling thread for as long as the object lives, when the caller has not set it up.
+class ComScope {
+ public:
+  ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+  ~ComScope() {
+    if (initialized_) CoUninitialize();
+  }
+
+ private:
+  bool initialized_;
+};
+
+void cut_at_nul(std::string& text) {
+  const auto end = text.find('\0');
+  if (end != std::string::npos) text.resize(end);
+}
+
+std::optional<unsigned long> integrity_level_of(HANDLE process) {
+  UniqueHandle token;
+  if (!OpenProcessToken(process, TOKEN_QUERY, token.put())) return std::nullopt;
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenIntegrityLevel, nullptr, 0, &size);
+  if (size == 0) return std::nullopt;
+  std::vector<unsigned char> buffer(size);
+  if (!GetTokenInformation(token.get(), TokenIntegrityLevel, buffer.data(), size, &size)) return std::nullopt;
+  const auto* label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data());
+  const UCHAR count = *GetSidSubAuthorityCount(label->Label.Sid);
+  if (count == 0) return std::nullopt;
+  return *GetSidSubAuthority(label->Label.Sid, count - 1u);
+}
+
+}  // namespace
+
+IntakeName ansi_name_from_wide(const std::wstring& wide) {
+  IntakeName name;
+  name.wide = wide;
+  BOOL used_default = FALSE;
+  name.ansi = ansi_from_wide(wide, &used_default);
+  name.exact = !used_default && wide_from_ansi(name.ansi) == wide;
+  return name;
+}
+
+std::vector<IntakeName> dropped_files(HDROP drop) {
+  std::vector<IntakeName> names;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring wide(length + 1, L'\0');
+    const UINT copied = DragQueryFileW(drop, i, wide.data(), length + 1);
+    wide.resize(copied);
+    names.push_back(ansi_name_from_wide(wide));
+  }
+  return names;
+}
+
+std::string resolve_shortcut(const std::string& path) {
+  ComScope com;
+  Microsoft::WRL::ComPtr<IShellLinkA> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
+    return {};
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  if (FAILED(link.As(&file))) return {};
+  if (FAILED(file->Load(wide_from_ansi(shortcut_file_name(path)).c_str(), STGM_READ))) return {};
+
+  std::string target(MAX_PATH, '\0');
+  if (FAILED(link->GetPath(target.data(), MAX_PATH, nullptr, 0))) return {};
+  cut_at_nul(target);
+  // '?' is never part of a file name: here it marks a target the ANSI code page cannot hold.
+  if (target.empty() || target.find('?') != std::string::npos) return {};
+
+  std::string arguments(32768, '\0');
+  if (FAILED(link->GetArguments(arguments.data(), static_cast<int>(arguments.size())))) arguments.clear();
+  cut_at_nul(arguments);
+  return shortcut_target_text(target, arguments);
+}
+
+std::optional<std::string> intake_text(const std::string& text) {
+  if (!is_shortcut_name(text)) return text;
+  std::string target = resolve_shortcut(text);
+  if (target.empty()) return std::nullopt;
+  return target;
+}
+
+bool accept_shell_drops(HWND window) {
+  DragAcceptFiles(window, TRUE);
+  const HMODULE user32 = GetModuleHandleA("user32.dll");
+  using FilterEx = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using Filter = BOOL(WINAPI*)(UINT, DWORD);
+  const auto filter_ex = lookup_function<FilterEx>(user32, "ChangeWindowMessageFilterEx");
+  const auto filter = lookup_function<Filter>(user32, "ChangeWindowMessageFilter");
+  bool opened = true;
+  for (const UINT message : {UINT{WM_DROPFILES}, UINT{WM_COPYDATA}, kCopyGlobalData}) {
+    // For the window from Windows 7 on, for the whole process on Vista; XP has no filter.
+    if (filter_ex) {
+      opened = filter_ex(window, message, MSGFLT_ALLOW, nullptr) && opened;
+    } else if (filter) {
+      opened = filter(message, MSGFLT_ADD) && opened;
+    }
+  }
+  return opened;
+}
+
+std::optional<unsigned long> own_integrity_level() { return integrity_level_of(GetCurrentProcess()); }
+
+std::optional<unsigned long> shell_integrity_level() {
+  const HWND shell = GetShellWindow();
+  if (!shell) return std::nullopt;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(shell, &process_id);
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return std::nullopt;
+  return integrity_level_of(process.get());
+}
+
+}  // namespace pravex

@@ -1,0 +1,105 @@
+// Test material for file intake: a folder of real files and shortcuts, and real HDROP blocks.
+#pragma once
+
+#include <objidl.h>
+#include <shlobj.h>
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/win32_handles.h"
+
+namespace pravex::testing {
+
+// Test texts are GBK literals, which is the process code page in the test prefixes.
+inline std::wstring wide(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  const int size = static_cast<int>(ansi.size());
+  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0)),
+                    L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, text.data(), static_cast<int>(text.size()));
+  return text;
+}
+
+// A fresh folder under %TEMP% with a GBK name; it and every file made through it go at the end.
+class IntakeFolder {
+ public:
+  IntakeFolder() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "拖放测试" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount()) + "\\";
+    CreateDirectoryW(wide(folder_).c_str(), nullptr);
+  }
+  IntakeFolder(const IntakeFolder&) = delete;
+  IntakeFolder& operator=(const IntakeFolder&) = delete;
+  ~IntakeFolder() {
+    for (const auto& file : files_) DeleteFileW(file.c_str());
+    RemoveDirectoryW(wide(folder_).c_str());
+  }
+
+  std::string path(const std::string& name) const { return folder_ + name; }
+
+  std::string copy_of_this_program(const std::string& name) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::string copy = path(name);
+    if (CopyFileW(self, wide(copy).c_str(), FALSE)) files_.push_back(wide(copy));
+    return copy;
+  }
+
+  std::string shortcut(const std::string& name, const std::string& target, const std::string& arguments) {
+    const std::string file = path(name);
+    Microsoft::WRL::ComPtr<IShellLinkA> link;
+    Microsoft::WRL::ComPtr<IPersistFile> persist;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))) &&
+        SUCCEEDED(link->SetPath(target.c_str())) && SUCCEEDED(link->SetArguments(arguments.c_str())) &&
+        SUCCEEDED(link.As(&persist)) && SUCCEEDED(persist->Save(wide(file).c_str(), TRUE))) {
+      files_.push_back(wide(file));
+    }
+    return file;
+  }
+
+  std::wstring file(const std::wstring& name, const std::string& bytes) {
+    const std::wstring file = wide(folder_) + name;
+    UniqueFile handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (handle) {
+      DWORD written = 0;
+      WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+      files_.push_back(file);
+    }
+    return file;
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::wstring> files_;
+};
+
+// A real drop block: DROPFILES, then the names each ended by NUL, then one more NUL.
+template <typename Char>
+HGLOBAL make_drop_block(const std::vector<std::basic_string<Char>>& files, bool wide_names) {
+  std::size_t chars = 1;
+  for (const auto& f : files) chars += f.size() + 1;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(Char));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = wide_names;
+  auto* list = reinterpret_cast<Char*>(header + 1);
+  for (const auto& f : files) {
+    std::memcpy(list, f.c_str(), (f.size() + 1) * sizeof(Char));
+    list += f.size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+inline HGLOBAL make_hdrop(const std::vector<std::wstring>& files) { return make_drop_block(files, true); }
+inline HGLOBAL make_ansi_hdrop(const std::vector<std::string>& files) {
+  return make_drop_block(files, false);
+}
+
+}  // namespace pravex::testing
