@@ -1,0 +1,27 @@
+// The command lines that block and unblock a program in Windows Firewall, and the rule name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pravex {
+
+// The ProductName of the target with every blank (ASCII space, GBK full-width space) removed.
+std::string rule_name_from_product(std::string_view product_name);
+
+// The rule name as it appears between the quotes of a netsh command: a double quote would end the
+// quoted value early and backslashes before the closing quote would escape it, so every '"' and
+// any trailing backslashes are left out. Add and delete use the same form and so name the same rule.
+std::string netsh_rule_name(std::string_view rule_name);
+
+// "netsh advfirewall firewall add rule name="<rule>"  dir=out  program="<path>"  action=block".
+// Empty (nothing to run) for a path that no program can have: empty, holding '"', or ending in '\'.
+std::string add_rule_command(std::string_view rule_name, std::string_view program_path);
+
+// "netsh advfirewall firewall delete rule name="<rule>"  dir=out".
+std::string delete_rule_command(std::string_view rule_name);
+
+// "cmd /c net start mpssvc" or "cmd /c net stop mpssvc".
+std::string firewall_service_command(bool start);
+
+}  // namespace pravex

@@ -1,0 +1,81 @@
+#include "firewall/netsh_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace pravex {
+namespace {
+
+TEST(RuleName, BlanksAreRemovedWhereverTheyStand) {
+  const struct {
+    const char* product;
+    const char* rule;
+  } cases[] = {
+      {"Demo", "Demo"},
+      {"Pravex Demo App", "PravexDemoApp"},
+      {" \xA1\xA1 ", ""},
+      {"", ""},
+      {"\xD1\xDD\xCA\xBE\xA1\xA1\xB3\xCC\xD0\xF2 x", "\xD1\xDD\xCA\xBE\xB3\xCC\xD0\xF2x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rule_name_from_product(c.product), c.rule) << c.product;
+}
+
+TEST(NetshCommand, AddRuleQuotesNameAndProgram) {
+  EXPECT_EQ(add_rule_command("Demo", "C:\\Tools\\demo.exe"),
+            "netsh advfirewall firewall add rule name=\"Demo\"  dir=out  program=\"C:\\Tools\\demo.exe\"  "
+            "action=block");
+  EXPECT_EQ(add_rule_command("PravexDemoApp", "C:\\Program Files\\演示 目录\\demo app.exe"),
+            "netsh advfirewall firewall add rule name=\"PravexDemoApp\"  dir=out  "
+            "program=\"C:\\Program Files\\演示 目录\\demo app.exe\"  action=block");
+}
+
+TEST(NetshCommand, EmptyRuleNameStaysAnEmptyQuotedValue) {
+  EXPECT_EQ(add_rule_command("", "C:\\a.exe"),
+            "netsh advfirewall firewall add rule name=\"\"  dir=out  program=\"C:\\a.exe\"  action=block");
+}
+
+TEST(NetshCommand, PathsNoProgramCanHaveAreRefused) {
+  for (const char* path : {"", "C:\\a\" action=allow \"b.exe", "C:\\Tools\\"}) {
+    EXPECT_EQ(add_rule_command("Demo", path), "") << path;
+  }
+}
+
+TEST(NetshCommand, PathEndingInADoubleByteCharacterWithTrailByte5CIsKept) {
+  const std::string path = "C:\\Tools\\\x81\x5C";
+  EXPECT_EQ(
+      add_rule_command("Demo", path),
+      "netsh advfirewall firewall add rule name=\"Demo\"  dir=out  program=\"" + path + "\"  action=block");
+}
+
+TEST(NetshCommand, RuleNameCannotBreakTheLine) {
+  const struct {
+    std::string rule;
+    std::string in_command;
+  } cases[] = {
+      {"Demo\" program=\"C:\\x.exe", "Demo program=C:\\x.exe"},
+      {"\"\"", ""},
+      {"Demo\\", "Demo"},
+      {"Demo\\\\\"", "Demo"},
+      {"De\\mo", "De\\mo"},
+      {"Demo\x81\x5C", "Demo\x81\x5C"},  // a trail byte 0x5C is no backslash
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(netsh_rule_name(c.rule), c.in_command) << c.rule;
+    EXPECT_EQ(delete_rule_command(c.rule),
+              "netsh advfirewall firewall delete rule name=\"" + c.in_command + "\"  dir=out");
+    EXPECT_EQ(add_rule_command(c.rule, "C:\\a.exe"), "netsh advfirewall firewall add rule name=\"" +
+                                                         c.in_command +
+                                                         "\"  dir=out  program=\"C:\\a.exe\"  action=block");
+  }
+}
+
+TEST(NetshCommand, DeleteRule) {
+  EXPECT_EQ(delete_rule_command("Demo"), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out");
+}
+
+TEST(NetshCommand, ServiceCommands) {
+  EXPECT_EQ(firewall_service_command(true), "cmd /c net start mpssvc");
+  EXPECT_EQ(firewall_service_command(false), "cmd /c net stop mpssvc");
+}
+
+}  // namespace
+}  // namespace pravex

@@ -1,0 +1,105 @@
+#include "tasks/layer_string.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace pravex {
+namespace {
+
+struct TokenCase {
+  int compat_index;
+  const char* token;
+};
+
+// Every entry of the compatibility list, and indexes no list entry gives.
+const TokenCase kTokenCases[] = {
+    {INT_MIN, ""},  {-1, ""},        {0, ""},         {1, "WIN95"},    {2, "WIN98"},
+    {3, "WIN2000"}, {4, "WINXPSP2"}, {5, "WINXPSP3"}, {6, "VISTARTM"}, {7, "WIN7RTM"},
+    {8, "WIN8RTM"}, {9, ""},         {100, ""},       {INT_MAX, ""},
+};
+
+TEST(LayerString, CompatTokenOfEveryIndex) {
+  for (const auto& c : kTokenCases) EXPECT_EQ(compat_token(c.compat_index), c.token) << c.compat_index;
+}
+
+struct RowCase {
+  bool admin;
+  bool no_scaling;
+  const char* before_token;
+};
+
+// The four rows of the layer table: what comes before the compatibility token.
+const RowCase kRows[] = {
+    {true, true, "RUNASADMIN HIGHDPIAWARE "},
+    {true, false, "RUNASADMIN "},
+    {false, true, "HIGHDPIAWARE "},
+    {false, false, ""},
+};
+
+TEST(LayerString, EveryRowWithEveryIndex) {
+  for (const auto& row : kRows) {
+    for (const auto& c : kTokenCases) {
+      EXPECT_EQ(build_layer_string(row.admin, row.no_scaling, c.compat_index),
+                std::string(row.before_token) + c.token)
+          << row.admin << row.no_scaling << " index " << c.compat_index;
+    }
+  }
+}
+
+struct LayerCase {
+  bool admin;
+  bool no_scaling;
+  int compat_index;
+  const char* layers;
+};
+
+TEST(LayerString, WrittenOutExamples) {
+  const LayerCase cases[] = {
+      {true, false, 0, "RUNASADMIN "},
+      {false, false, 7, "WIN7RTM"},
+      {true, true, 1, "RUNASADMIN HIGHDPIAWARE WIN95"},
+      {false, true, 8, "HIGHDPIAWARE WIN8RTM"},
+      {true, true, 0, "RUNASADMIN HIGHDPIAWARE "},
+      {false, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(build_layer_string(c.admin, c.no_scaling, c.compat_index), c.layers) << c.layers;
+  }
+}
+
+struct PlanCase {
+  bool dep, admin, no_scaling;
+  int compat_index;
+  bool store_dep;
+  bool store_user;
+  const char* user_data;
+};
+
+TEST(LayerPlan, StoresExactlyWhatIsChosen) {
+  const PlanCase cases[] = {
+      {false, false, false, 0, false, false, ""},
+      {false, true, false, 0, false, true, "RUNASADMIN "},
+      {false, false, false, 7, false, true, "WIN7RTM"},
+      {true, false, false, 0, true, false, ""},
+      {true, true, true, 3, true, true, "RUNASADMIN HIGHDPIAWARE WIN2000"},
+      {false, false, false, 9, false, false, ""},  // an index without a token stores nothing
+      {true, false, false, -1, true, false, ""},
+  };
+  for (const auto& c : cases) {
+    const LayerPlan plan = plan_layers(c.dep, c.admin, c.no_scaling, c.compat_index);
+    EXPECT_EQ(plan.dep_entry.store, c.store_dep) << c.user_data;
+    EXPECT_EQ(plan.dep_entry.data, c.store_dep ? "DisableNXShowUI" : "");
+    EXPECT_EQ(plan.user_entry.store, c.store_user) << c.user_data;
+    EXPECT_EQ(plan.user_entry.data, c.user_data);
+  }
+}
+
+TEST(LayerPlan, KeysAreWrittenExactly) {
+  EXPECT_STREQ(kMachineLayersKey,
+               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  EXPECT_STREQ(kUserLayersKey, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+}
+
+}  // namespace
+}  // namespace pravex

@@ -1,0 +1,15 @@
+// Stores or removes the two compatibility-layer entries of one program.
+#pragma once
+
+#include <string>
+
+#include "tasks/layer_string.h"
+
+namespace pravex {
+
+// The DEP entry is handled first, then the user entry; both steps always run. An entry that is
+// already absent counts as removed. An empty (or all-blank) path is refused: nothing is touched and
+// both entries are reported as failed.
+LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index);
+
+}  // namespace pravex

@@ -1,0 +1,296 @@
+#include "tasks/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace pravex {
+namespace {
+
+const std::string kGranted = "已赐予该程序以下权限\r\n";
+const std::string kRevoked = "已撤销该程序拥有的权限\r\n";
+const std::string kPath = "C:\\Program Files\\演示\\demo.exe";
+
+class FakeWindow : public TaskWindow {
+ public:
+  std::string path = kPath;
+  std::map<OptionBox, bool> boxes;
+  int selection = -1;
+  std::string list_text;
+  std::string result = "start-up text";
+  int result_writes = 0;
+
+  std::string path_text() override { return path; }
+  bool ticked(OptionBox box) override { return boxes[box]; }
+  int compat_selection() override { return selection; }
+  std::string compat_text() override { return list_text; }
+  void set_result(const std::string& text) override {
+    result = text;
+    ++result_writes;
+  }
+  void append_result(const std::string& text) override {
+    result += text;
+    ++result_writes;
+  }
+  void tick(std::initializer_list<OptionBox> ticked) {
+    for (OptionBox box : ticked) boxes[box] = true;
+  }
+};
+
+struct LayerCall {
+  std::string path;
+  bool dep, admin, no_scaling;
+  int compat_index;
+};
+
+class FakeOperations : public TaskOperations {
+ public:
+  std::vector<LayerCall> layer_calls;
+  std::vector<std::string> elevated;
+  std::vector<bool> network_steps;
+  std::vector<std::string> order;
+  LayerFailures failures;
+  std::function<void()> during_apply;
+
+  LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
+                             int compat_index) override {
+    layer_calls.push_back({path, dep, admin, no_scaling, compat_index});
+    order.push_back("layers");
+    if (during_apply) during_apply();
+    return failures;
+  }
+  bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
+    EXPECT_TRUE(use_path);
+    EXPECT_EQ(parameters, "");
+    elevated.push_back(path);
+    order.push_back("elevated");
+    return false;  // a refused prompt changes nothing in the report
+  }
+  void network_step_and_refresh(TaskWindow&, bool no_network) override {
+    network_steps.push_back(no_network);
+    order.push_back("network");
+  }
+};
+
+class TaskRunnerTest : public testing::Test {
+ protected:
+  FakeWindow window;
+  FakeOperations ops;
+};
+
+TEST_F(TaskRunnerTest, PlaceholderAsksForAFileAndDoesNothingElse) {
+  window.path = "将文件拖入此处或点…导入文件";
+  window.tick({OptionBox::Dep, OptionBox::Compat, OptionBox::Run, OptionBox::NoNetwork});
+  run_tasks(window, ops);
+  EXPECT_EQ(window.result, "\r\n 请先添加要执行的文件");
+  EXPECT_TRUE(ops.order.empty());
+}
+
+TEST_F(TaskRunnerTest, EmptyOrBlankPathIsRefusedAndNothingIsWrittenOrStarted) {
+  for (const char* path : {"", "  ", "\xA1\xA1"}) {
+    FakeWindow empty;
+    FakeOperations none;
+    empty.path = path;
+    empty.tick({OptionBox::Dep, OptionBox::Admin, OptionBox::Compat, OptionBox::Run, OptionBox::NoNetwork});
+    run_tasks(empty, none);
+    EXPECT_EQ(empty.result, "\r\n 文件路径为空，未执行任务");
+    EXPECT_TRUE(none.order.empty()) << path;
+  }
+}
+
+struct ReportCase {
+  const char* name;
+  std::vector<OptionBox> ticked;
+  int selection;
+  std::string list_text;
+  int compat_index;    // passed to apply_layers
+  std::string report;  // the result box at the end
+  bool started;        // run_elevated called
+};
+
+TEST_F(TaskRunnerTest, ReportOfEveryChoice) {
+  using B = OptionBox;
+  const ReportCase cases[] = {
+      {"nothing ticked", {}, 3, "Windows XP（Service Pack 3）", 0, kRevoked, false},
+      {"only run", {B::Run}, 3, "", 0, kRevoked, false},
+      {"only no network", {B::NoNetwork}, -1, "", 0, kGranted, false},
+      {"no network and run", {B::NoNetwork, B::Run}, -1, "", 0, kGranted, true},
+      {"dep", {B::Dep}, 6, "Windows 7", 0, kGranted + "DEP数据保护 ", false},
+      {"dep admin no-scaling run",
+       {B::Dep, B::Admin, B::NoScaling, B::Run},
+       0,
+       "",
+       0,
+       kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 ",
+       true},
+      {"compat only", {B::Compat}, 6, "Windows 7", 7, kGranted + "兼容模式 Windows 7", false},
+      {"compat with nothing selected", {B::Compat}, -1, "", 0, kGranted + "兼容模式 ", false},
+      {"everything",
+       {B::Dep, B::Admin, B::NoScaling, B::Compat, B::Run, B::NoNetwork},
+       4,
+       "Windows XP（Service Pack 3）",
+       5,
+       kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 兼容模式 Windows XP（Service Pack 3）",
+       true},
+      {"compat and admin",
+       {B::Admin, B::Compat},
+       0,
+       "Windows 95",
+       1,
+       kGranted + "管理员权限 兼容模式 Windows 95",
+       false},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    for (OptionBox box : c.ticked) w.boxes[box] = true;
+    w.selection = c.selection;
+    w.list_text = c.list_text;
+    run_tasks(w, o);
+    EXPECT_EQ(w.result, c.report) << c.name;
+    ASSERT_EQ(o.layer_calls.size(), 1u) << c.name;
+    const LayerCall& call = o.layer_calls[0];
+    EXPECT_EQ(call.path, kPath) << c.name;
+    EXPECT_EQ(call.dep, w.boxes[B::Dep]) << c.name;
+    EXPECT_EQ(call.admin, w.boxes[B::Admin]) << c.name;
+    EXPECT_EQ(call.no_scaling, w.boxes[B::NoScaling]) << c.name;
+    EXPECT_EQ(call.compat_index, c.compat_index) << c.name;
+    EXPECT_EQ(o.elevated, c.started ? std::vector<std::string>{kPath} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(o.network_steps, std::vector<bool>{w.boxes[B::NoNetwork]}) << c.name;
+  }
+}
+
+TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenStartThenNetwork) {
+  window.tick({OptionBox::Compat, OptionBox::Run, OptionBox::NoNetwork});
+  window.selection = 0;
+  run_tasks(window, ops);
+  EXPECT_EQ(ops.order, (std::vector<std::string>{"layers", "elevated", "network"}));
+}
+
+TEST_F(TaskRunnerTest, RevokeMessageIsNeverShownInTheCompatibilityBranch) {
+  window.tick({OptionBox::Compat});
+  window.selection = 8;  // beyond the token table: the layer string is empty
+  window.list_text = "Windows 8";
+  run_tasks(window, ops);
+  EXPECT_EQ(window.result, kGranted + "兼容模式 Windows 8");
+  EXPECT_EQ(ops.layer_calls.at(0).compat_index, 9);
+}
+
+TEST_F(TaskRunnerTest, StartUpTextIsClearedFirst) {
+  window.tick({OptionBox::Dep});
+  run_tasks(window, ops);
+  EXPECT_EQ(window.result.find("start-up text"), std::string::npos);
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<OptionBox> ticked;
+  LayerFailures failures;
+  std::string report;
+};
+
+TEST_F(TaskRunnerTest, EntriesTheRegistryRefusedAreReported) {
+  using B = OptionBox;
+  using F = EntryFailure;
+  const FailureCase cases[] = {
+      {"dep not stored",
+       {B::Dep},
+       {F::NotStored, F::None},
+       kGranted + "DEP数据保护 \r\n未能写入DEP数据保护设置\r\n"},
+      {"both not stored",
+       {B::Dep, B::Admin, B::Compat},
+       {F::NotStored, F::NotStored},
+       kGranted +
+           "DEP数据保护 管理员权限 兼容模式 Windows 7\r\n未能写入DEP数据保护设置\r\n未能写入兼容层设置\r\n"},
+      {"user entry not removed while granting dep",
+       {B::Dep},
+       {F::None, F::NotRemoved},
+       kGranted + "DEP数据保护 \r\n未能删除兼容层设置\r\n"},
+      // Nothing ticked: a failed removal must not be reported as a revoke.
+      {"revoke refused",
+       {},
+       {F::NotRemoved, F::NotRemoved},
+       "未能删除DEP数据保护设置\r\n未能删除兼容层设置\r\n"},
+      {"revoke half refused", {B::Run}, {F::None, F::NotRemoved}, "未能删除兼容层设置\r\n"},
+      {"no network, removal refused",
+       {B::NoNetwork},
+       {F::NotRemoved, F::None},
+       kGranted + "\r\n未能删除DEP数据保护设置\r\n"},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    for (OptionBox box : c.ticked) w.boxes[box] = true;
+    w.selection = 6;
+    w.list_text = "Windows 7";
+    o.failures = c.failures;
+    run_tasks(w, o);
+    EXPECT_EQ(w.result, c.report) << c.name;
+  }
+}
+
+TEST_F(TaskRunnerTest, FailedWriteStillStartsTheProgramWhenAsked) {
+  window.tick({OptionBox::Dep, OptionBox::Run});
+  ops.failures.dep_entry = EntryFailure::NotStored;
+  run_tasks(window, ops);
+  EXPECT_EQ(ops.elevated, std::vector<std::string>{kPath});
+}
+
+TEST_F(TaskRunnerTest, PathIsPassedByteForByte) {
+  window.path = " C:\\My Tools\\\xB2\xE2\xCA\xD4 \\a.exe ";
+  window.tick({OptionBox::Admin, OptionBox::Run});
+  run_tasks(window, ops);
+  EXPECT_EQ(ops.layer_calls.at(0).path, window.path);
+  EXPECT_EQ(ops.elevated, std::vector<std::string>{window.path});
+}
+
+TEST_F(TaskRunnerTest, RunStartedWhileOneIsUnderWayDoesNothing) {
+  window.tick({OptionBox::Dep, OptionBox::Run});
+  FakeWindow second_window;
+  second_window.tick({OptionBox::Admin});
+  FakeOperations second_ops;
+  ops.during_apply = [&] {
+    EXPECT_TRUE(task_running());
+    run_tasks(second_window, second_ops);
+  };
+  EXPECT_FALSE(task_running());
+  run_tasks(window, ops);
+  EXPECT_FALSE(task_running());
+  EXPECT_TRUE(second_ops.order.empty());
+  EXPECT_EQ(second_window.result_writes, 0);
+  EXPECT_EQ(window.result, kGranted + "DEP数据保护 ");
+  // Once the first run is over, the next one runs.
+  run_tasks(second_window, second_ops);
+  EXPECT_EQ(second_window.result, kGranted + "管理员权限 ");
+}
+
+TEST_F(TaskRunnerTest, TaskScopeHoldsOffRunsUntilItEnds) {
+  {
+    const TaskScope unblocking;
+    ASSERT_TRUE(unblocking.started());
+    const TaskScope nested;
+    EXPECT_FALSE(nested.started());
+    run_tasks(window, ops);
+    EXPECT_TRUE(ops.order.empty());
+  }
+  EXPECT_FALSE(task_running());
+  run_tasks(window, ops);
+  EXPECT_EQ(ops.layer_calls.size(), 1u);
+}
+
+TEST_F(TaskRunnerTest, SecondRunWithTheSameBoxesDoesTheSame) {
+  window.tick({OptionBox::Dep, OptionBox::Compat});
+  window.selection = 1;
+  window.list_text = "Windows 98";
+  run_tasks(window, ops);
+  const std::string first = window.result;
+  run_tasks(window, ops);
+  EXPECT_EQ(window.result, first);
+  ASSERT_EQ(ops.layer_calls.size(), 2u);
+  EXPECT_EQ(ops.layer_calls[1].compat_index, ops.layer_calls[0].compat_index);
+}
+
+}  // namespace
+}  // namespace pravex

@@ -1,0 +1,96 @@
+#include "tasks/task_runner_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tasks/registry_test_support_win32.h"
+#include "tasks/registry_views_win32.h"
+#include "tests/fixtures/fixture_support_win32.h"
+
+namespace pravex {
+namespace {
+
+using namespace fixtures;
+using namespace testing_support;
+
+class ScriptedWindow : public TaskWindow {
+ public:
+  std::string path;
+  std::map<OptionBox, bool> boxes;
+  int selection = -1;
+  std::string list_text;
+  std::string result;
+
+  std::string path_text() override { return path; }
+  bool ticked(OptionBox box) override { return boxes[box]; }
+  int compat_selection() override { return selection; }
+  std::string compat_text() override { return list_text; }
+  void set_result(const std::string& text) override { result = text; }
+  void append_result(const std::string& text) override { result += text; }
+};
+
+// Waits for a program started without a handle to leave its mark.
+bool wait_for_file(const std::string& path) {
+  for (int i = 0; i < 200 && !file_exists(path); ++i) ::Sleep(50);
+  return file_exists(path);
+}
+
+class TaskRunnerWin32Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    end_started_programs_with_this_process();
+    ASSERT_TRUE(::CopyFileA((own_directory() + "target_app.exe").c_str(), target.c_str(), FALSE));
+  }
+  void TearDown() override {
+    delete_value_in_every_view(HKEY_LOCAL_MACHINE, kMachineLayersKey, target);
+    delete_value_in_every_view(HKEY_CURRENT_USER, kUserLayersKey, target);
+  }
+
+  const TempDirectory directory{"Pravex 任务 测试"};
+  const std::string target = directory.path() + "演示 程序.exe";
+  const std::string started_log = directory.path() + "started.txt";
+  ScriptedWindow window;
+};
+
+TEST_F(TaskRunnerWin32Test, GrantsStoresAndStartsTheProgram) {
+  const ScopedEnvironment log("PRAVEX_TARGET_LOG", started_log);
+  window.path = target;
+  window.boxes = {{OptionBox::Dep, true}, {OptionBox::Compat, true}, {OptionBox::Run, true}};
+  window.selection = 6;
+  window.list_text = "Windows 7";
+  run_tasks(window);
+  EXPECT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 兼容模式 Windows 7");
+  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, is_windows_64() ? kView64 : 0),
+            stored_text("DisableNXShowUI"));
+  EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, target, 0), stored_text("WIN7RTM"));
+  ASSERT_TRUE(wait_for_file(started_log));
+  EXPECT_NE(read_file(started_log).find(target), std::string::npos);
+  EXPECT_FALSE(task_running());
+}
+
+TEST_F(TaskRunnerWin32Test, RevokesWhatWasGranted) {
+  window.path = target;
+  window.boxes = {{OptionBox::Dep, true}, {OptionBox::Admin, true}};
+  run_tasks(window);
+  ASSERT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 管理员权限 ");
+  window.boxes.clear();
+  run_tasks(window);
+  EXPECT_EQ(window.result, "已撤销该程序拥有的权限\r\n");
+  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, kView64), std::nullopt);
+  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, kView32), std::nullopt);
+  EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, target, 0), std::nullopt);
+}
+
+TEST_F(TaskRunnerWin32Test, EmptyPathWritesAndStartsNothing) {
+  const ScopedEnvironment log("PRAVEX_TARGET_LOG", started_log);
+  const auto unnamed_before = read_value(HKEY_CURRENT_USER, kUserLayersKey, "", 0);
+  window.path = "";
+  window.boxes = {{OptionBox::Admin, true}, {OptionBox::Run, true}};
+  run_tasks(window);
+  EXPECT_EQ(window.result, "\r\n 文件路径为空，未执行任务");
+  EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, "", 0), unnamed_before);
+}
+
+}  // namespace
+}  // namespace pravex
