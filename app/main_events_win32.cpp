@@ -110,13 +110,19 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       const LRESULT hit = DefWindowProcA(window, message, wparam, lparam);
       return hit == HTCLIENT ? HTCAPTION : hit;
     }
-    case WM_DESTROY:
+    case WM_DESTROY: {
+      LRESULT ignored = 0;
+      handle_intake_message(window, message, wparam, ignored);
       PostQuitMessage(0);
       return 0;
+    }
     default:
       break;
   }
-  if (LRESULT handled = 0; handle_extension_message(window, message, wparam, lparam, handled)) return handled;
+  if (LRESULT handled = 0; handle_settings_message(window, message, wparam, lparam, handled) ||
+                           handle_intake_message(window, message, wparam, handled)) {
+    return handled;
+  }
   return DefWindowProcA(window, message, wparam, lparam);
 }
 

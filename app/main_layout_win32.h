@@ -8,6 +8,7 @@
 #include <array>
 
 #include "app/control_ids.h"
+#include "tasks/task_runner.h"  // kPathPlaceholder, which the runner tests for
 
 namespace pravex {
 
@@ -54,7 +55,6 @@ constexpr int kBodyExpandedHeight = 384;
 constexpr int kMainDesignX = 50;
 constexpr int kMainDesignY = 50;
 constexpr const char* kMainTitle = "Pravex工具";
-constexpr const char* kPathPlaceholder = "将文件拖入此处或点…导入文件";
 
 // clang-format off
 inline constexpr std::array kMainControls = {

@@ -33,8 +33,10 @@ void hide_to_tray(MainWindow& window);
 void open_donation_window(MainWindow& window);
 void open_help_page(MainWindow& window);
 
-// Messages that only some subsystems answer (file drops, the tray icon, the restore's updates).
-// Returns true with `result` set when one of them handled the message.
-bool handle_extension_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+// Messages that only one subsystem answers; each returns true with `result` set when it handled one.
+// The settings restore's control updates and the option boxes' pointers:
+bool handle_settings_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+// File drops (the shell's WM_DROPFILES, queued drops, and the drop target's end with the window):
+bool handle_intake_message(HWND window, UINT message, WPARAM wparam, LRESULT& result);
 
 }  // namespace pravex

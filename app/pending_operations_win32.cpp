@@ -16,16 +16,6 @@ void open_donation_window(MainWindow&) {}
 void open_help_page(MainWindow&) {}
 void start_header_animation(MainWindow&) {}
 
-// File intake and the settings file.
-void choose_file(MainWindow&) {}
-void take_in_file(MainWindow&, const std::string&) {}
-void save_option(MainWindow&, int) {}
-void create_settings_file_at_start() {}
-void start_settings_restore(MainWindow&) {}
-void register_file_drops(MainWindow&) {}
-bool handle_extension_message(HWND, UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
-// Task runner.
-void run_tasks_on_window(MainWindow&) {}
 
 }  // namespace pravex

@@ -1,6 +1,7 @@
 #include "tests/e2e/harness.h"
 
 #include <objidl.h>
+#include <shlobj.h>
 #include <gdiplus.h>
 
 #include <cstdlib>
@@ -237,6 +238,39 @@ bool registry_value_exists(HKEY root, const std::string& key, const std::string&
   DWORD type = 0;
   return registry_value(root, key, name, view, data, type);
 }
+
+void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+  UniqueHkey opened;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE | view, opened.put()) == ERROR_SUCCESS) {
+    RegDeleteValueA(opened.get(), name.c_str());
+  }
+}
+
+std::string settings_file_path() {
+  char documents[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE);
+  return with_backslash(documents) + "配置.ini";
+}
+
+void remove_settings_file() {
+  SetFileAttributesA(settings_file_path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(settings_file_path().c_str());
+}
+
+bool read_file(const std::string& path, std::string& bytes) {
+  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
+  const DWORD size = GetFileSize(file.get(), nullptr);
+  std::string data(size, '\0');
+  DWORD read = 0;
+  if (size && !ReadFile(file.get(), data.data(), size, &read, nullptr)) return false;
+  data.resize(read);
+  bytes = data;
+  return true;
+}
+
+bool file_exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string save_screenshot(const std::string& name, HWND window) {
   Gdiplus::GdiplusStartupInput input;

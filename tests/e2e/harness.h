@@ -65,6 +65,14 @@ bool registry_value(HKEY root, const std::string& key, const std::string& name, 
                     DWORD& type);
 bool registry_value_exists(HKEY root, const std::string& key, const std::string& name, REGSAM view);
 
+void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view);
+
+// The settings file in the Documents folder, and its removal so that a test starts from none.
+std::string settings_file_path();
+void remove_settings_file();
+bool read_file(const std::string& path, std::string& bytes);
+bool file_exists(const std::string& path);
+
 // Saves the display (or one window of it) as a PNG under the artifacts folder; returns its path.
 std::string save_screenshot(const std::string& name, HWND window = nullptr);
 

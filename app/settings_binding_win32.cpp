@@ -1,0 +1,132 @@
+// The option boxes and the compatibility list meet the settings file here: each user change is
+// saved at once, and a worker thread restores all seven values at start-up.
+#include <windows.h>
+
+#include <array>
+
+#include "app/main_operations_win32.h"
+#include "app/main_window_win32.h"
+#include "app/ini_engine.h"
+#include "app/resource_ids.h"
+#include "app/settings_cipher.h"
+#include "app/settings_file_win32.h"
+#include "app/startup_hooks_win32.h"
+#include "base/gbk_text.h"
+
+namespace pravex {
+
+namespace {
+
+// The restore's values reach the controls on the GUI thread: wparam the control id, lparam the value.
+constexpr UINT kRestoredValueMessage = WM_APP + 1;
+constexpr const char* kCursorProp = "PravexCursor";
+
+struct SettingKey {
+  int control_id;
+  const char* key;
+  bool touched;  // the user changed it: a later restored value must not undo that
+};
+
+// In the order the restore reads them.
+std::array<SettingKey, 7> g_keys = {{
+    {ids::kDepBox, "数据", false},
+    {ids::kAdminBox, "管理", false},
+    {ids::kNoScalingBox, "缩放", false},
+    {ids::kCompatBox, "兼容", false},
+    {ids::kRunBox, "自动", false},
+    {ids::kNoNetworkBox, "连网", false},
+    {ids::kCompatList, "选项", false},
+}};
+
+SettingKey* key_of(int control_id) {
+  for (SettingKey& key : g_keys) {
+    if (key.control_id == control_id) return &key;
+  }
+  return nullptr;
+}
+
+HCURSOR box_cursor(bool ticked) {
+  // Cursor A for a ticked box, cursor B for an unticked one, at their own sizes.
+  static const auto ticked_cursor = static_cast<HCURSOR>(LoadImageA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(PRAVEX_CURSOR_TICKED), IMAGE_CURSOR, 0, 0, LR_DEFAULTCOLOR));
+  static const auto unticked_cursor = static_cast<HCURSOR>(LoadImageA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(PRAVEX_CURSOR_UNTICKED), IMAGE_CURSOR, 0, 0, LR_DEFAULTCOLOR));
+  return ticked ? ticked_cursor : unticked_cursor;
+}
+
+void set_box_cursor(HWND box, bool ticked) { SetPropA(box, kCursorProp, box_cursor(ticked)); }
+
+bool is_ticked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+DWORD WINAPI restore_settings(void*) {
+  const std::string path = settings_path();
+  for (const SettingKey& key : g_keys) {
+    const std::string value = ini_read(path, kSettingsPassword, kSettingsSection, key.key, "");
+    const LPARAM restored = key.control_id == ids::kCompatList ? static_cast<LPARAM>(text_to_integer(value))
+                                                                : (value == "真" ? 1 : 0);
+    PostMessageA(main_window().window, kRestoredValueMessage, static_cast<WPARAM>(key.control_id), restored);
+  }
+  return 0;
+}
+
+// Setting a state here is not a click: nothing is written back.
+void apply_restored_value(MainWindow& window, int control_id, LPARAM value) {
+  const SettingKey* key = key_of(control_id);
+  if (!key || key->touched) return;
+  HWND control = window.control(control_id);
+  if (control_id == ids::kCompatList) {
+    SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+    return;
+  }
+  SendMessageA(control, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+  set_box_cursor(control, value != 0);
+}
+
+bool set_cursor_of_box(HWND under_pointer) {
+  const auto cursor = static_cast<HCURSOR>(GetPropA(under_pointer, kCursorProp));
+  if (!cursor) return false;
+  SetCursor(cursor);
+  return true;
+}
+
+}  // namespace
+
+void save_option(MainWindow& window, int control_id) {
+  SettingKey* key = key_of(control_id);
+  if (!key) return;
+  key->touched = true;
+  const std::string path = settings_path();
+  set_settings_attributes(path, kSettingsAttributesForWrite);
+  HWND control = window.control(control_id);
+  std::string value;
+  if (control_id == ids::kCompatList) {
+    value = decimal_text(SendMessageA(control, CB_GETCURSEL, 0, 0));
+  } else {
+    set_box_cursor(control, is_ticked(control));
+    value = is_ticked(control) ? "真" : "假";
+  }
+  ini_write(path, kSettingsPassword, kSettingsSection, key->key, value);
+  set_settings_attributes(path, kSettingsAttributesAtRest);
+}
+
+void create_settings_file_at_start() { create_settings_file_if_missing(); }
+
+void start_settings_restore(MainWindow&) {
+  UniqueHandle thread(CreateThread(nullptr, 0, restore_settings, nullptr, 0, nullptr));
+}
+
+bool handle_settings_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (message == kRestoredValueMessage) {
+    apply_restored_value(main_window(), static_cast<int>(wparam), lparam);
+    result = 0;
+    return true;
+  }
+  if (message == WM_SETCURSOR && LOWORD(lparam) == HTCLIENT && set_cursor_of_box(reinterpret_cast<HWND>(wparam))) {
+    result = TRUE;
+    return true;
+  }
+  (void)window;
+  return false;
+}
+
+}  // namespace pravex

@@ -1,0 +1,59 @@
+// The settings file as a user meets it: created on first start, enciphered and hidden in
+// Documents, and the option boxes coming back as they were left.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/control_ids.h"
+#include "tests/e2e/harness.h"
+
+namespace pravex::e2e {
+namespace {
+
+class SettingsTest : public testing::Test {
+ protected:
+  void SetUp() override { remove_settings_file(); }
+  void TearDown() override { remove_settings_file(); }
+};
+
+TEST_F(SettingsTest, FirstStartCreatesAHiddenEncipheredFile) {
+  PravexApp app;
+  ASSERT_TRUE(app.main());
+  ASSERT_TRUE(wait_until([] { return file_exists(settings_file_path()); }));
+  const DWORD attributes = GetFileAttributesA(settings_file_path().c_str());
+  EXPECT_EQ(attributes & 39u, 39u) << attributes;  // read-only, hidden, system, archive
+  std::string bytes;
+  ASSERT_TRUE(read_file(settings_file_path(), bytes));
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.find("[配置]"), std::string::npos);
+  EXPECT_EQ(bytes.find("选项"), std::string::npos);
+  // A fresh file leaves every box unticked and the first compatibility entry selected.
+  EXPECT_TRUE(wait_until([&app] { return SendMessageA(app.control(ids::kCompatList), CB_GETCURSEL, 0, 0) == 0; }));
+  EXPECT_FALSE(is_checked(app.find("管理权限", "Button")));
+}
+
+TEST_F(SettingsTest, TickedBoxesAndTheChosenModeComeBackAfterARestart) {
+  {
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    click(app.find("管理权限", "Button"));
+    click(app.find("禁止连网", "Button"));
+    click(app.find("禁止连网", "Button"));  // ticked and unticked again: saved as unticked
+    select_combo_entry(app.control(ids::kCompatList), 5);
+    ASSERT_TRUE(is_checked(app.find("管理权限", "Button")));
+    std::string bytes;
+    ASSERT_TRUE(read_file(settings_file_path(), bytes));
+    EXPECT_EQ(GetFileAttributesA(settings_file_path().c_str()) & 39u, 39u);
+    EXPECT_EQ(bytes.find("管理"), std::string::npos);  // never stored in plain
+  }
+  PravexApp again;
+  ASSERT_TRUE(again.main());
+  EXPECT_TRUE(wait_until([&again] { return is_checked(again.find("管理权限", "Button")); }));
+  EXPECT_TRUE(wait_until(
+      [&again] { return SendMessageA(again.control(ids::kCompatList), CB_GETCURSEL, 0, 0) == 5; }));
+  EXPECT_FALSE(is_checked(again.find("禁止连网", "Button")));
+  EXPECT_FALSE(is_checked(again.find("数据保护", "Button")));
+}
+
+}  // namespace
+}  // namespace pravex::e2e
