@@ -1,28 +1,33 @@
 # The two commands of the README. Both install what is missing first (tools/install-deps.sh).
-.PHONY: run test deps build build-host build-win32 build-win64 screenshot clean
+.PHONY: run test deps build screenshot clean
 
 PRESETS := host win32 win64
+BUILD_STAMPS := $(addprefix build/.built-,$(PRESETS))
 
 deps:
 	bash tools/install-deps.sh
 
-build-%: deps
+# Always rebuilt through CMake, which knows what is out of date.
+build/.built-%: deps FORCE
 	cmake --preset $* >/dev/null
 	cmake --build --preset $*
 
-build: $(addprefix build-,$(PRESETS))
+.PHONY: FORCE
+FORCE:
+
+build: $(BUILD_STAMPS)
 
 # Every configuration, every test: host unit tests (ASan, UBSan), then the Windows builds
-# under Wine: Win32-layer tests and end-to-end tests of the real Pravex.exe.
+# under Wine: portable tests, Win32-layer tests and end-to-end tests of the real Pravex.exe.
 test: build
 	python3 tools/check-pictures.py app/res
 	set -e; for p in $(PRESETS); do echo "== ctest $$p"; ctest --preset $$p; done
 
 # Starts Pravex.exe under Wine: on this display, or on an Xvfb of its own with a screenshot.
-run: build-win32
+run: build/.built-win32
 	bash tools/run-pravex.sh build/win32/Pravex.exe
 
-screenshot: build-win32
+screenshot: build/.built-win32
 	PRAVEX_HEADLESS=1 bash tools/run-pravex.sh build/win32/Pravex.exe
 
 clean:

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <objidl.h>
+#include <ole2.h>
 #include <shlobj.h>
 #include <windows.h>
 #include <wrl/client.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,5 +103,72 @@ inline HGLOBAL make_hdrop(const std::vector<std::wstring>& files) { return make_
 inline HGLOBAL make_ansi_hdrop(const std::vector<std::string>& files) {
   return make_drop_block(files, false);
 }
+
+
+// A data object as a drag source offers it: CF_HDROP from a drop block, or no files at all.
+class FileData final : public IDataObject {
+ public:
+  explicit FileData(HGLOBAL drop) : drop_(drop) {}
+  FileData(const FileData&) = delete;
+  FileData& operator=(const FileData&) = delete;
+  ~FileData() {
+    if (drop_) GlobalFree(drop_);
+  }
+
+  static Microsoft::WRL::ComPtr<FileData> make(HGLOBAL drop) {
+    auto object = std::make_unique<FileData>(drop);
+    Microsoft::WRL::ComPtr<FileData> data(object.get());
+    object.release()->Release();
+    return data;
+  }
+  ULONG references() {
+    AddRef();
+    return Release();
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
+      *out = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) std::unique_ptr<FileData> last_owner(this);
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = OleDuplicateData(drop_, CF_HDROP, 0);
+    medium->pUnkForRelease = nullptr;
+    return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    const bool hdrop = drop_ && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL);
+    return hdrop ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  HGLOBAL drop_;
+  ULONG references_ = 1;
+};
+
 
 }  // namespace pravex::testing
