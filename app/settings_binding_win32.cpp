@@ -2,10 +2,9 @@
 // saved at once, and a worker thread restores all seven values at start-up.
 #include <windows.h>
 
-#include <array>
-
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
+#include "app/option_settings.h"
 #include "app/ini_engine.h"
 #include "app/resource_ids.h"
 #include "app/settings_cipher.h"
@@ -21,29 +20,7 @@ namespace {
 constexpr UINT kRestoredValueMessage = WM_APP + 1;
 constexpr const char* kCursorProp = "PravexCursor";
 
-struct SettingKey {
-  int control_id;
-  const char* key;
-  bool touched;  // the user changed it: a later restored value must not undo that
-};
-
-// In the order the restore reads them.
-std::array<SettingKey, 7> g_keys = {{
-    {ids::kDepBox, "数据", false},
-    {ids::kAdminBox, "管理", false},
-    {ids::kNoScalingBox, "缩放", false},
-    {ids::kCompatBox, "兼容", false},
-    {ids::kRunBox, "自动", false},
-    {ids::kNoNetworkBox, "连网", false},
-    {ids::kCompatList, "选项", false},
-}};
-
-SettingKey* key_of(int control_id) {
-  for (SettingKey& key : g_keys) {
-    if (key.control_id == control_id) return &key;
-  }
-  return nullptr;
-}
+RestoreGate g_restore_gate;  // touched only on the GUI thread
 
 HCURSOR box_cursor(bool ticked) {
   // Cursor A for a ticked box, cursor B for an unticked one, at their own sizes.
@@ -60,19 +37,18 @@ bool is_ticked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CH
 
 DWORD WINAPI restore_settings(void*) {
   const std::string path = settings_path();
-  for (const SettingKey& key : g_keys) {
-    const std::string value = ini_read(path, kSettingsPassword, kSettingsSection, key.key, "");
-    const LPARAM restored = key.control_id == ids::kCompatList ? static_cast<LPARAM>(text_to_integer(value))
-                                                                : (value == "真" ? 1 : 0);
-    PostMessageA(main_window().window, kRestoredValueMessage, static_cast<WPARAM>(key.control_id), restored);
+  for (const OptionKey& option : kOptionKeys) {
+    const std::string value = ini_read(path, kSettingsPassword, kSettingsSection, option.key, "");
+    const LPARAM restored =
+        option.control_id == ids::kCompatList ? selection_from_text(value) : (ticked_from_text(value) ? 1 : 0);
+    PostMessageA(main_window().window, kRestoredValueMessage, static_cast<WPARAM>(option.control_id), restored);
   }
   return 0;
 }
 
 // Setting a state here is not a click: nothing is written back.
 void apply_restored_value(MainWindow& window, int control_id, LPARAM value) {
-  const SettingKey* key = key_of(control_id);
-  if (!key || key->touched) return;
+  if (!option_key(control_id) || !g_restore_gate.restore_may_set(control_id)) return;
   HWND control = window.control(control_id);
   if (control_id == ids::kCompatList) {
     SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
@@ -92,9 +68,9 @@ bool set_cursor_of_box(HWND under_pointer) {
 }  // namespace
 
 void save_option(MainWindow& window, int control_id) {
-  SettingKey* key = key_of(control_id);
+  const char* key = option_key(control_id);
   if (!key) return;
-  key->touched = true;
+  g_restore_gate.user_changed(control_id);
   const std::string path = settings_path();
   set_settings_attributes(path, kSettingsAttributesForWrite);
   HWND control = window.control(control_id);
@@ -103,9 +79,9 @@ void save_option(MainWindow& window, int control_id) {
     value = decimal_text(SendMessageA(control, CB_GETCURSEL, 0, 0));
   } else {
     set_box_cursor(control, is_ticked(control));
-    value = is_ticked(control) ? "真" : "假";
+    value = check_value_text(is_ticked(control));
   }
-  ini_write(path, kSettingsPassword, kSettingsSection, key->key, value);
+  ini_write(path, kSettingsPassword, kSettingsSection, key, value);
   set_settings_attributes(path, kSettingsAttributesAtRest);
 }
 

@@ -90,6 +90,16 @@ TEST_F(MainWindowTest, EveryCaptionedControlIsARealChildWindow) {
   EXPECT_EQ(WindowFromPoint(POINT{choose.left + 5, choose.top + 5}), app.find("…"));
 }
 
+TEST_F(MainWindowTest, ButtonsCarryTheirToolTips) {
+  HWND tips = nullptr;
+  while ((tips = FindWindowExA(nullptr, tips, "tooltips_class32", nullptr))) {
+    if (GetWindow(tips, GW_OWNER) == app.main()) break;
+  }
+  ASSERT_NE(tips, nullptr);
+  // "-", "≡", "×", "…", the execute button and the three list buttons.
+  EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 8);
+}
+
 TEST_F(MainWindowTest, TextBoxesCannotBeTypedInto) {
   for (int id : {ids::kPathBox, ids::kResultBox}) {
     EXPECT_TRUE(GetWindowLongA(app.control(id), GWL_STYLE) & ES_READONLY) << id;

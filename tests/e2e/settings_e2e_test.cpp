@@ -32,6 +32,19 @@ TEST_F(SettingsTest, FirstStartCreatesAHiddenEncipheredFile) {
   EXPECT_FALSE(is_checked(app.find("管理权限", "Button")));
 }
 
+TEST_F(SettingsTest, ABoxShowsItsOwnPointerForEachState) {
+  PravexApp app;
+  ASSERT_TRUE(app.main());
+  HWND box = app.find("数据保护", "Button");
+  click(box);
+  const HANDLE ticked_pointer = GetPropA(box, "PravexCursor");
+  click(box);
+  const HANDLE unticked_pointer = GetPropA(box, "PravexCursor");
+  EXPECT_NE(ticked_pointer, nullptr);
+  EXPECT_NE(unticked_pointer, nullptr);
+  EXPECT_NE(ticked_pointer, unticked_pointer);
+}
+
 TEST_F(SettingsTest, TickedBoxesAndTheChosenModeComeBackAfterARestart) {
   {
     PravexApp app;
