@@ -6,6 +6,7 @@
 #include <wrl/client.h>
 
 #include "base/win32_handles.h"
+#include "base/win32_window_text.h"
 
 namespace pravex {
 
@@ -13,16 +14,6 @@ namespace {
 
 // The undocumented message the shell's drop sends along with WM_DROPFILES across integrity levels.
 constexpr UINT kCopyGlobalData = 0x0049;
-
-std::wstring wide_from_ansi(const std::string& ansi) {
-  if (ansi.empty()) return {};
-  const int size = static_cast<int>(ansi.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
-  return wide;
-}
 
 // WC_NO_BEST_FIT_CHARS keeps look-alike substitutions out; code pages that refuse the flag (UTF-8)
 // are converted plainly, and the round trip below still catches any loss.
@@ -81,7 +72,7 @@ IntakeName ansi_name_from_wide(const std::wstring& wide) {
   name.wide = wide;
   BOOL used_default = FALSE;
   name.ansi = ansi_from_wide(wide, &used_default);
-  name.exact = !used_default && wide_from_ansi(name.ansi) == wide;
+  name.exact = !used_default && wide_from_code_page(name.ansi, CP_ACP) == wide;
   return name;
 }
 
@@ -105,7 +96,7 @@ std::string resolve_shortcut(const std::string& path) {
     return {};
   Microsoft::WRL::ComPtr<IPersistFile> file;
   if (FAILED(link.As(&file))) return {};
-  if (FAILED(file->Load(wide_from_ansi(shortcut_file_name(path)).c_str(), STGM_READ))) return {};
+  if (FAILED(file->Load(wide_from_code_page(shortcut_file_name(path), CP_ACP).c_str(), STGM_READ))) return {};
 
   std::string target(MAX_PATH, '\0');
   if (FAILED(link->GetPath(target.data(), MAX_PATH, nullptr, 0))) return {};

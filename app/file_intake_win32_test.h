@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "base/win32_handles.h"
+#include "base/win32_window_text.h"
 
 namespace pravex::testing {
 
 // Test texts are GBK literals, which is the process code page in the test prefixes.
-inline std::wstring wide(const std::string& ansi) {
-  if (ansi.empty()) return {};
-  const int size = static_cast<int>(ansi.size());
-  std::wstring text(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0)),
-                    L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, text.data(), static_cast<int>(text.size()));
-  return text;
-}
+inline std::wstring wide(const std::string& ansi) { return wide_from_code_page(ansi, CP_ACP); }
 
 // A fresh folder under %TEMP% with a GBK name; it and every file made through it go at the end.
 class IntakeFolder {

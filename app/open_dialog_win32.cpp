@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/file_intake_win32.h"
+#include "base/win32_window_text.h"
 
 namespace pravex {
 
@@ -13,16 +14,6 @@ namespace {
 
 // The source's texts are GBK bytes whatever the system's code page, so they are read as GBK.
 constexpr UINT kGbkCodePage = 936;
-
-std::wstring wide_from_gbk(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(kGbkCodePage, 0, text.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(kGbkCodePage, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
 
 // The wide form of the desktop folder, so that a user name outside the code page still works;
 // a GBK trail byte can look like a backslash, a wide character cannot.
@@ -37,7 +28,7 @@ std::wstring desktop_folder() {
 }  // namespace
 
 IntakeName OpenFileDialog::choose(HWND owner) {
-  const std::wstring filter = wide_from_gbk(dialog_filter_text(kOpenDialogFilter));
+  const std::wstring filter = wide_from_code_page(dialog_filter_text(kOpenDialogFilter), kGbkCodePage);
   const std::wstring start_folder = desktop_folder();
   std::wstring file(32768, L'\0');
 

@@ -17,4 +17,14 @@ void set_window_text(HWND window, const std::string& text) {
 
 void append_window_text(HWND window, const std::string& text) { set_window_text(window, window_text(window) + text); }
 
+std::wstring wide_from_code_page(const std::string& text, UINT code_page) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
 }  // namespace pravex

@@ -11,7 +11,7 @@ env_sh=$top/tests/wine/wine-env.sh
 if [ -n "${DISPLAY:-}" ] && [ -z "${PRAVEX_HEADLESS:-}" ]; then
   [ -d "$root/prefix-win10" ] || "$env_sh" setup "$root" win10
   "$env_sh" cleanup "$root" >/dev/null 2>&1 || true  # our Xvfb, if one was left; the prefix stays
-  rm -f "$root/display"
+  rm -f "$root/display-win10"
   exec "$env_sh" run "$root" win10 "$exe"
 fi
 
@@ -20,8 +20,8 @@ trap '"$env_sh" cleanup "$root"' EXIT
 "$env_sh" run "$root" win10 "$exe" &
 for _ in $(seq 60); do
   sleep 0.5
-  if DISPLAY=$(cat "$root/display") xdotool search --name 'Pravex' >/dev/null 2>&1; then break; fi
+  if DISPLAY=$(cat "$root/display-win10") xdotool search --name 'Pravex' >/dev/null 2>&1; then break; fi
 done
 sleep 2
-DISPLAY=$(cat "$root/display") /usr/bin/import -window root -crop 640x480+0+0 "$root/pravex.png"
+DISPLAY=$(cat "$root/display-win10") /usr/bin/import -window root -crop 640x480+0+0 "$root/pravex.png"
 echo "screenshot: $root/pravex.png"

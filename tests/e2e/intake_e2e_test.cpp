@@ -20,12 +20,13 @@ class IntakeTest : public ::testing::Test {
   void SetUp() override {
     remove_settings_file();
     remove_registry_value(HKEY_CURRENT_USER, kUserKey, target_, 0);
-    ASSERT_TRUE(app_.main());
+    app_ = std::make_unique<PravexApp>();
+    ASSERT_TRUE(app_->main());
   }
   void TearDown() override { remove_registry_value(HKEY_CURRENT_USER, kUserKey, target_, 0); }
 
   HWND open_dialog() {
-    post_click(app_.find("…"));
+    post_click(app_->find("…"));
     HWND dialog = nullptr;
     wait_until([&dialog] {
       dialog = FindWindowA("#32770", nullptr);
@@ -34,11 +35,11 @@ class IntakeTest : public ::testing::Test {
     return dialog;
   }
   static bool closed(HWND dialog) { return wait_until([dialog] { return !IsWindow(dialog); }); }
-  std::string path_box() const { return text_of(app_.control(ids::kPathBox)); }
-  std::string result() const { return text_of(app_.control(ids::kResultBox)); }
+  std::string path_box() const { return text_of(app_->control(ids::kPathBox)); }
+  std::string result() const { return text_of(app_->control(ids::kResultBox)); }
 
   std::string target_ = test_bin_dir() + "target_app.exe";
-  PravexApp app_;
+  std::unique_ptr<PravexApp> app_;
 };
 
 TEST_F(IntakeTest, ChoosingAFileRunsTheTasksAtOnce) {
@@ -69,8 +70,8 @@ TEST_F(IntakeTest, CancellingAfterAChoiceRunsTheTasksAgainForThatFile) {
   set_text(GetDlgItem(dialog, 0x47C), target_);
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(closed(dialog));
-  ASSERT_TRUE(wait_until([this] { return result() == kRevoked; }));
-  click(app_.find("管理权限", "Button"));
+  ASSERT_TRUE(wait_until([this] { return result() == kRevoked; })) << result();
+  click(app_->find("管理权限", "Button"));
   dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -110,7 +111,7 @@ TEST_F(IntakeTest, FilesDraggedFromAnotherProcessAreTakenInOneByOne) {
   const std::string folder = test_bin_dir();
   const auto data = testing::FileData::make(
       testing::make_hdrop({testing::wide(folder + "target_app.exe"), testing::wide(folder + "netsh.exe")}));
-  const RECT body = screen_rect(app_.control(ids::kResultBox));
+  const RECT body = screen_rect(app_->control(ids::kResultBox));
   SetCursorPos(body.left + 20, body.top + 10);
   DropAtOnce source;
   DWORD effect = 0;

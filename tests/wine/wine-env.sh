@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine test environment of one test run, all of it under ROOT (in the build tree):
-#   wine-env.sh setup   ROOT KIND...   fresh prefixes and an Xvfb display of this run's own
-#   wine-env.sh run     ROOT KIND CMD  runs a Windows program in prefix KIND on that display
+#   wine-env.sh setup   ROOT KIND...   fresh prefixes, each with an Xvfb display of its own, so that
+#                                      tests in different prefixes never share a pointer or focus
+#   wine-env.sh run     ROOT KIND CMD  runs a Windows program in prefix KIND on its display
 #   wine-env.sh cleanup ROOT           ends this run's wineservers and its Xvfb, by their ids
 # KIND is win10 or win7 (64-bit prefixes reporting that release) or win32 (WINEARCH=win32).
 set -euo pipefail
@@ -15,14 +16,14 @@ common_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
   export WINEPREFIX="$root/prefix-$1"
   if [ "$1" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
-  if [ -f "$root/display" ]; then export DISPLAY; DISPLAY=$(cat "$root/display"); fi
+  if [ -f "$root/display-$1" ]; then export DISPLAY; DISPLAY=$(cat "$root/display-$1"); fi
 }
 
 start_xvfb() {
-  local n
+  local kind=$1 n
   for n in $(seq 91 160); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$root/xvfb-$kind.log" 2>&1 &
     local pid=$!
     for _ in $(seq 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && break
@@ -30,8 +31,8 @@ start_xvfb() {
       sleep 0.1
     done
     if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      echo "$pid" >"$root/xvfb.pid"
-      echo ":$n" >"$root/display"
+      echo "$pid" >"$root/xvfb-$kind.pid"
+      echo ":$n" >"$root/display-$kind"
       return 0
     fi
   done
@@ -55,7 +56,7 @@ case "$cmd" in
   setup)
     mkdir -p "$root"
     "$0" cleanup "$root" || true
-    start_xvfb
+    for kind in "$@"; do start_xvfb "$kind"; done
     pids=()
     for kind in "$@"; do make_prefix "$kind" & pids+=($!); done
     for p in "${pids[@]}"; do wait "$p"; done
@@ -73,10 +74,12 @@ case "$cmd" in
         (common_env "$kind"; [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null; wineserver -w 2>/dev/null) || true
       done
     fi
-    if [ -f "$root/xvfb.pid" ]; then
-      kill "$(cat "$root/xvfb.pid")" 2>/dev/null || true
-      rm -f "$root/xvfb.pid" "$root/display"
-    fi
+    for pid_file in "$root"/xvfb-*.pid; do
+      [ -f "$pid_file" ] || continue
+      kill "$(cat "$pid_file")" 2>/dev/null || true
+      kind=$(basename "$pid_file" .pid)
+      rm -f "$pid_file" "$root/display-${kind#xvfb-}"
+    done
     ;;
   *) echo "usage: $0 setup|run|cleanup ROOT ..." >&2; exit 2 ;;
 esac
