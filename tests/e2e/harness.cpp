@@ -8,11 +8,14 @@
 #include <cstring>
 #include <memory>
 
+#include "app/control_ids.h"
 #include "base/win32_handles.h"
 
 namespace pravex::e2e {
 
 namespace {
+
+constexpr int kCompatListId = ids::kCompatList;
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
@@ -129,6 +132,10 @@ PravexApp::PravexApp(std::vector<std::string> extra_environment) {
     main_ = search.found;
     return main_ && IsWindowVisible(main_);
   });
+  // A user meets the window once it is active and its boxes are restored; the restore sets the
+  // compatibility list's selection last. Input sent earlier can race the start-up.
+  wait_until([this] { return GetForegroundWindow() == main_; }, 5000);
+  wait_until([this] { return SendMessageA(control(kCompatListId), CB_GETCURSEL, 0, 0) != CB_ERR; }, 5000);
 }
 
 PravexApp::~PravexApp() {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/control_ids.h"
+#include "app/ini_engine.h"
+#include "app/settings_cipher.h"
+#include "app/settings_file_win32.h"
 #include "tests/e2e/harness.h"
 
 namespace pravex::e2e {
@@ -58,6 +61,10 @@ TEST_F(SettingsTest, TickedBoxesAndTheChosenModeComeBackAfterARestart) {
     ASSERT_TRUE(read_file(settings_file_path(), bytes));
     EXPECT_EQ(GetFileAttributesA(settings_file_path().c_str()) & 39u, 39u);
     EXPECT_EQ(bytes.find("管理"), std::string::npos);  // never stored in plain
+    // Read back through the tool's own reader.
+    EXPECT_EQ(ini_read(settings_file_path(), kSettingsPassword, kSettingsSection, "管理"), "真");
+    EXPECT_EQ(ini_read(settings_file_path(), kSettingsPassword, kSettingsSection, "连网"), "假");
+    EXPECT_EQ(ini_read(settings_file_path(), kSettingsPassword, kSettingsSection, "选项"), "5");
   }
   PravexApp again;
   ASSERT_TRUE(again.main());

@@ -49,6 +49,12 @@ make_prefix() {
     if [ "$kind" = win10 ]; then wine winecfg /v win10 >>"$root/wineboot-$kind.log" 2>&1; fi
     if [ "$kind" = win7 ]; then wine winecfg /v win7 >>"$root/wineboot-$kind.log" 2>&1; fi
     wineserver -w
+    # Wine links Documents, Desktop and the like to the Unix home; each prefix keeps its own, so
+    # that tests never touch the home folder nor each other's settings file.
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+    done
   )
 }
 
