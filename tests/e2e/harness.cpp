@@ -4,23 +4,19 @@
 #include <shlobj.h>
 #include <gdiplus.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "app/control_ids.h"
 #include "base/win32_handles.h"
+#include "base/win32_window_text.h"
+#include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex::e2e {
 
 namespace {
 
 constexpr int kCompatListId = ids::kCompatList;
-
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string with_backslash(std::string dir) {
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
@@ -77,18 +73,13 @@ bool png_encoder(CLSID& clsid) {
 
 }  // namespace
 
-std::string prefix_kind() { return env("PRAVEX_PREFIX_KIND"); }
+std::string prefix_kind() { return fixtures::environment_text("PRAVEX_PREFIX_KIND"); }
 
-std::string test_bin_dir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path);
-  return dir.substr(0, dir.find_last_of('\\') + 1);
-}
+std::string test_bin_dir() { return fixtures::own_directory(); }
 
 std::string artifacts_dir() {
   // The build tree's Unix path, as Wine's Z: drive shows it.
-  std::string unix_path = env("PRAVEX_ARTIFACTS");
+  std::string unix_path = fixtures::environment_text("PRAVEX_ARTIFACTS");
   std::string dir = unix_path.empty() ? test_bin_dir() + "artifacts" : "Z:" + unix_path;
   for (char& c : dir) {
     if (c == '/') c = '\\';
@@ -176,18 +167,10 @@ DWORD PravexApp::wait_for_exit(DWORD timeout_ms) {
   return code;
 }
 
-std::string text_of(HWND window) {
-  // WM_GETTEXT crosses processes; GetWindowText does not for another process's edit.
-  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const LRESULT copied = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return text;
-}
+// WM_GETTEXT crosses processes; GetWindowText does not for another process's edit.
+std::string text_of(HWND window) { return window_text(window); }
 
-void set_text(HWND window, const std::string& text) {
-  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
+void set_text(HWND window, const std::string& text) { set_window_text(window, text); }
 
 std::string class_of(HWND window) {
   char name[256] = {};
@@ -263,21 +246,6 @@ void remove_settings_file() {
   SetFileAttributesA(settings_file_path().c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(settings_file_path().c_str());
 }
-
-bool read_file(const std::string& path, std::string& bytes) {
-  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!file) return false;
-  const DWORD size = GetFileSize(file.get(), nullptr);
-  std::string data(size, '\0');
-  DWORD read = 0;
-  if (size && !ReadFile(file.get(), data.data(), size, &read, nullptr)) return false;
-  data.resize(read);
-  bytes = data;
-  return true;
-}
-
-bool file_exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string save_screenshot(const std::string& name, HWND window) {
   Gdiplus::GdiplusStartupInput input;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/fixture_support_win32.h"
+
 namespace pravex::e2e {
 
 // The prefix kind the test runs in ("win10", "win7" or "win32"), from the test environment.
@@ -71,8 +73,8 @@ void remove_registry_value(HKEY root, const std::string& key, const std::string&
 // The settings file in the Documents folder, and its removal so that a test starts from none.
 std::string settings_file_path();
 void remove_settings_file();
-bool read_file(const std::string& path, std::string& bytes);
-bool file_exists(const std::string& path);
+using fixtures::file_exists;
+using fixtures::read_file;  // the whole file; empty when it cannot be read
 
 // Saves the display (or one window of it) as a PNG under the artifacts folder; returns its path.
 std::string save_screenshot(const std::string& name, HWND window = nullptr);

@@ -25,8 +25,7 @@ TEST_F(SettingsTest, FirstStartCreatesAHiddenEncipheredFile) {
   ASSERT_TRUE(wait_until([] { return file_exists(settings_file_path()); }));
   const DWORD attributes = GetFileAttributesA(settings_file_path().c_str());
   EXPECT_EQ(attributes & 39u, 39u) << attributes;  // read-only, hidden, system, archive
-  std::string bytes;
-  ASSERT_TRUE(read_file(settings_file_path(), bytes));
+  const std::string bytes = read_file(settings_file_path());
   EXPECT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.find("[配置]"), std::string::npos);
   EXPECT_EQ(bytes.find("选项"), std::string::npos);
@@ -57,8 +56,8 @@ TEST_F(SettingsTest, TickedBoxesAndTheChosenModeComeBackAfterARestart) {
     click(app.find("禁止连网", "Button"));  // ticked and unticked again: saved as unticked
     select_combo_entry(app.control(ids::kCompatList), 5);
     ASSERT_TRUE(is_checked(app.find("管理权限", "Button")));
-    std::string bytes;
-    ASSERT_TRUE(read_file(settings_file_path(), bytes));
+    const std::string bytes = read_file(settings_file_path());
+    ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(GetFileAttributesA(settings_file_path().c_str()) & 39u, 39u);
     EXPECT_EQ(bytes.find("管理"), std::string::npos);  // never stored in plain
     // Read back through the tool's own reader.
