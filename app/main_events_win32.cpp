@@ -119,7 +119,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     default:
       break;
   }
-  if (LRESULT handled = 0; handle_settings_message(window, message, wparam, lparam, handled) ||
+  if (LRESULT handled = 0; handle_settings_message(message, wparam, lparam, handled) ||
                            handle_intake_message(window, message, wparam, handled)) {
     return handled;
   }

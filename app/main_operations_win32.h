@@ -35,7 +35,7 @@ void open_help_page(MainWindow& window);
 
 // Messages that only one subsystem answers; each returns true with `result` set when it handled one.
 // The settings restore's control updates and the option boxes' pointers:
-bool handle_settings_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+bool handle_settings_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 // File drops (the shell's WM_DROPFILES, queued drops, and the drop target's end with the window):
 bool handle_intake_message(HWND window, UINT message, WPARAM wparam, LRESULT& result);
 

@@ -16,6 +16,4 @@ void open_donation_window(MainWindow&) {}
 void open_help_page(MainWindow&) {}
 void start_header_animation(MainWindow&) {}
 
-
-
 }  // namespace pravex

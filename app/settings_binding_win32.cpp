@@ -78,8 +78,9 @@ void save_option(MainWindow& window, int control_id) {
   if (control_id == ids::kCompatList) {
     value = decimal_text(SendMessageA(control, CB_GETCURSEL, 0, 0));
   } else {
-    set_box_cursor(control, is_ticked(control));
-    value = check_value_text(is_ticked(control));
+    const bool ticked = is_ticked(control);
+    set_box_cursor(control, ticked);
+    value = check_value_text(ticked);
   }
   ini_write(path, kSettingsPassword, kSettingsSection, key, value);
   set_settings_attributes(path, kSettingsAttributesAtRest);
@@ -91,7 +92,7 @@ void start_settings_restore(MainWindow&) {
   UniqueHandle thread(CreateThread(nullptr, 0, restore_settings, nullptr, 0, nullptr));
 }
 
-bool handle_settings_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+bool handle_settings_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   if (message == kRestoredValueMessage) {
     apply_restored_value(main_window(), static_cast<int>(wparam), lparam);
     result = 0;
@@ -101,7 +102,6 @@ bool handle_settings_message(HWND window, UINT message, WPARAM wparam, LPARAM lp
     result = TRUE;
     return true;
   }
-  (void)window;
   return false;
 }
 

@@ -138,8 +138,6 @@ PravexApp::~PravexApp() {
   if (job_) CloseHandle(job_);
 }
 
-bool PravexApp::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
-
 std::vector<HWND> PravexApp::all_controls() const {
   std::vector<HWND> controls;
   if (main_) EnumChildWindows(main_, collect_child, reinterpret_cast<LPARAM>(&controls));
@@ -221,12 +219,6 @@ bool registry_value(HKEY root, const std::string& key, const std::string& name, 
   bytes.resize(size);
   data = bytes;
   return true;
-}
-
-bool registry_value_exists(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
-  std::string data;
-  DWORD type = 0;
-  return registry_value(root, key, name, view, data, type);
 }
 
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {

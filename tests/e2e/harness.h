@@ -30,9 +30,7 @@ class PravexApp {
   PravexApp(const PravexApp&) = delete;
   PravexApp& operator=(const PravexApp&) = delete;
 
-  bool running() const;
   HWND main() const { return main_; }
-  HANDLE process() const { return process_; }
   // A control anywhere in the window, by its control id.
   HWND control(int id) const;
   // A control by caption (and class, when given); null when there is none.
@@ -66,7 +64,6 @@ void select_combo_entry(HWND combo, int index);
 // Registry texts as stored; `view` is 0, KEY_WOW64_64KEY or KEY_WOW64_32KEY.
 bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view, std::string& data,
                     DWORD& type);
-bool registry_value_exists(HKEY root, const std::string& key, const std::string& name, REGSAM view);
 
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view);
 
