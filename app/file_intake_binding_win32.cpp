@@ -5,11 +5,11 @@
 
 #include <deque>
 
-#include "app/drop_target_win32.h"
-#include "app/file_intake_win32.h"
+#include "intake/drop_target_win32.h"
+#include "intake/file_intake_win32.h"
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
-#include "app/open_dialog_win32.h"
+#include "intake/open_dialog_win32.h"
 #include "app/startup_hooks_win32.h"
 #include "base/win32_window_text.h"
 

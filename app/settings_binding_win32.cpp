@@ -5,10 +5,10 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/option_settings.h"
-#include "app/ini_engine.h"
+#include "settings/ini_engine.h"
 #include "app/resource_ids.h"
-#include "app/settings_cipher.h"
-#include "app/settings_file_win32.h"
+#include "settings/settings_cipher.h"
+#include "settings/settings_file_win32.h"
 #include "app/startup_hooks_win32.h"
 #include "base/gbk_text.h"
 

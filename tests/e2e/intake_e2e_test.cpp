@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/control_ids.h"
-#include "app/file_intake_win32_test.h"
+#include "intake/file_intake_win32_test.h"
 #include "tests/e2e/harness.h"
 
 namespace pravex::e2e {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/control_ids.h"
-#include "app/ini_engine.h"
-#include "app/settings_cipher.h"
-#include "app/settings_file_win32.h"
+#include "settings/ini_engine.h"
+#include "settings/settings_cipher.h"
+#include "settings/settings_file_win32.h"
 #include "tests/e2e/harness.h"
 
 namespace pravex::e2e {

@@ -1,8 +1,8 @@
-#include "app/settings_cipher.h"
+#include "settings/settings_cipher.h"
 
 #include <cstdint>
 
-#include "app/ini_engine.h"
+#include "settings/ini_engine.h"
 
 namespace pravex {
 

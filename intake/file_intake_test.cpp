@@ -1,4 +1,4 @@
-#include "app/file_intake.h"
+#include "intake/file_intake.h"
 
 #include <gtest/gtest.h>
 

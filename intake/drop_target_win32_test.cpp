@@ -1,11 +1,11 @@
-#include "app/drop_target_win32.h"
+#include "intake/drop_target_win32.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/file_intake_win32.h"
-#include "app/file_intake_win32_test.h"
+#include "intake/file_intake_win32.h"
+#include "intake/file_intake_win32_test.h"
 
 namespace pravex {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/file_intake.h"
+#include "intake/file_intake.h"
 
 namespace pravex {
 

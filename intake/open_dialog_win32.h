@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/file_intake.h"
+#include "intake/file_intake.h"
 
 namespace pravex {
 

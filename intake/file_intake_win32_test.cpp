@@ -1,9 +1,9 @@
-#include "app/file_intake_win32.h"
+#include "intake/file_intake_win32.h"
 
 #include <gtest/gtest.h>
 #include <ole2.h>
 
-#include "app/file_intake_win32_test.h"
+#include "intake/file_intake_win32_test.h"
 
 namespace pravex {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/open_dialog_win32.h"
+#include "intake/open_dialog_win32.h"
 
 #include <gtest/gtest.h>
 #include <ole2.h>
 #include <shlobj.h>
 
-#include "app/file_intake_win32_test.h"
+#include "intake/file_intake_win32_test.h"
 
 namespace pravex {
 namespace {

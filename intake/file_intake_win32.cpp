@@ -1,4 +1,4 @@
-#include "app/file_intake_win32.h"
+#include "intake/file_intake_win32.h"
 
 #include <objidl.h>
 #include <shellapi.h>

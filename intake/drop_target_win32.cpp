@@ -1,9 +1,9 @@
-#include "app/drop_target_win32.h"
+#include "intake/drop_target_win32.h"
 
 #include <memory>
 #include <utility>
 
-#include "app/file_intake_win32.h"
+#include "intake/file_intake_win32.h"
 
 namespace pravex {
 

@@ -1,4 +1,4 @@
-#include "app/ini_engine.h"
+#include "settings/ini_engine.h"
 
 #include <gtest/gtest.h>
 

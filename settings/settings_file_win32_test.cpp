@@ -1,9 +1,9 @@
-#include "app/settings_file_win32.h"
+#include "settings/settings_file_win32.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "app/settings_cipher.h"
+#include "settings/settings_cipher.h"
 #include "base/win32_handles.h"
 
 namespace pravex {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_intake.h"
+#include "intake/file_intake.h"
 
 namespace pravex {
 

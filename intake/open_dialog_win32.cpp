@@ -1,11 +1,11 @@
-#include "app/open_dialog_win32.h"
+#include "intake/open_dialog_win32.h"
 
 #include <commdlg.h>
 #include <shlobj.h>
 
 #include <string>
 
-#include "app/file_intake_win32.h"
+#include "intake/file_intake_win32.h"
 #include "base/win32_window_text.h"
 
 namespace pravex {

@@ -1,11 +1,11 @@
-#include "app/settings_file_win32.h"
+#include "settings/settings_file_win32.h"
 
 #include <shlobj.h>
 
 #include <optional>
 
-#include "app/ini_engine.h"
-#include "app/settings_cipher.h"
+#include "settings/ini_engine.h"
+#include "settings/settings_cipher.h"
 #include "base/gbk_text.h"
 #include "base/win32_handles.h"
 
