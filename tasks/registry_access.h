@@ -23,6 +23,7 @@ struct RegistryAccess {
   bool view_64 = false;                // every operation works on the 64-bit view
   unsigned long write_mask = 0;        // write_registry_value
   unsigned long all_access_mask = 0;   // delete_registry_value and write_record_value
+  unsigned long read_mask = 0;         // reading the lists: no write access needed, same view
   bool switch_fs_redirection = false;  // a WOW64 process turns file-system redirection off to write
 };
 
