@@ -6,10 +6,6 @@
 
 namespace pravex {
 
-// Permission lists: the panel opens and closes; its list stays empty until they arrive.
-void fill_list(MainWindow&, int) {}
-void remove_selected_permission(MainWindow&) {}
-
 // Tray, header animation, donation window and help page.
 void hide_to_tray(MainWindow&) {}
 void open_donation_window(MainWindow&) {}

@@ -1,0 +1,22 @@
+// The permission lists bound to the main window: its list view, its result box and its list mode.
+#include "app/main_operations_win32.h"
+#include "app/main_window_win32.h"
+#include "lists/permission_lists_win32.h"
+
+namespace pravex {
+
+namespace {
+
+ListControls list_controls(const MainWindow& window) {
+  return {window.control(ids::kListView), window.control(ids::kResultBox)};
+}
+
+}  // namespace
+
+void fill_list(MainWindow& window, int mode) { fill_list(list_controls(window), mode); }
+
+void remove_selected_permission(MainWindow& window) {
+  remove_selected_permission(list_controls(window), window.list_mode);
+}
+
+}  // namespace pravex

@@ -1,0 +1,111 @@
+#include "lists/permission_lists.h"
+
+#include "lists/stored_key_texts.h"
+#include "lists/stored_text.h"
+#include "lists/value_lines.h"
+
+namespace pravex {
+
+namespace {
+
+// Everything a fill reads, or nothing when the key path is missing: an empty key path would name
+// the root itself.
+std::vector<std::vector<std::string>> read_lines(ListSystem& system, int root, const std::string& key_path) {
+  if (key_path.empty()) return {};
+  return parse_value_lines(system.enumerate_registry_values(root, key_path));
+}
+
+void start_fill(ListWindow& window, int mode) {
+  window.begin_fill();
+  window.set_column_widths(column_widths(mode));
+}
+
+// Rows of the two layer lists: the program's description, or its file name when the file is gone.
+void fill_program_list(ListWindow& window, ListSystem& system, int mode, int root) {
+  start_fill(window, mode);
+  const auto lines = read_lines(system, root, list_key_path());
+  window.clear_row_colours();
+  for (const auto& fields : lines) {
+    const std::string path = field_of(fields, 2);
+    const int row = window.append_row();
+    if (system.file_exists(path)) {
+      window.set_cell(row, 0, system.file_description(path));
+    } else {
+      window.set_cell(row, 0, path.substr(path.find_last_of('\\') + 1));
+      window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
+    }
+    window.set_cell(row, 1, path);
+    window.set_cell(row, 2, mode == kUserEntryList ? system.describe_layers(path) : kDepPermissionText);
+  }
+  window.end_fill();
+}
+
+}  // namespace
+
+ColumnWidths column_widths(int mode) {
+  switch (mode) {
+    case kUserEntryList: return {180, 0, 250};
+    case kDepList: return {320, 0, 110};
+    default: return {160, 270, 0};
+  }
+}
+
+std::string list_key_path() { return decipher_stored_text(kStoredListKeyText, kStoredTextKey, true); }
+
+std::string record_key_path() { return decipher_stored_text(kStoredRecordKeyText, kStoredTextKey, true); }
+
+void fill_user_entry_list(ListWindow& window, ListSystem& system) {
+  fill_program_list(window, system, kUserEntryList, kRootCurrentUser);
+}
+
+void fill_dep_list(ListWindow& window, ListSystem& system) {
+  fill_program_list(window, system, kDepList, kRootLocalMachine);
+}
+
+void fill_blocked_list(ListWindow& window, ListSystem& system) {
+  start_fill(window, kBlockedList);
+  const auto lines = read_lines(system, kRootLocalMachine, record_key_path());
+  // Colours belong to row indexes: the other lists' grey rows must not carry over to this one.
+  window.clear_row_colours();
+  for (const auto& fields : lines) {
+    const int row = window.append_row();
+    window.set_cell(row, 0, field_of(fields, 2));
+    window.set_cell(row, 1, field_of(fields, 3));
+  }
+  window.end_fill();
+}
+
+void fill_list(ListWindow& window, ListSystem& system, int mode) {
+  switch (mode) {
+    case kUserEntryList: fill_user_entry_list(window, system); break;
+    case kDepList: fill_dep_list(window, system); break;
+    case kBlockedList: fill_blocked_list(window, system); break;
+    default: break;
+  }
+}
+
+void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name) {
+  if (!system.delete_block_rule(rule_name)) return;
+  const std::string key_path = record_key_path();
+  if (!key_path.empty()) system.delete_registry_value(kRootLocalMachine, key_path, rule_name);
+  window.set_result(kUnblockedText);
+  fill_blocked_list(window, system);
+}
+
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode) {
+  if (mode != kUserEntryList && mode != kDepList && mode != kBlockedList) return;
+  const int row = window.selected_row();
+  if (row < 0) return;
+  if (mode == kBlockedList) {
+    remove_blocked_program(window, system, window.cell(row, 0));
+    return;
+  }
+  const std::string key_path = list_key_path();
+  if (key_path.empty()) return;
+  const int root = mode == kUserEntryList ? kRootCurrentUser : kRootLocalMachine;
+  if (!system.delete_registry_value(root, key_path, window.cell(row, 1))) return;
+  window.set_result(mode == kUserEntryList ? kUserEntryRemovedText : kDepEntryRemovedText);
+  fill_list(window, system, mode);
+}
+
+}  // namespace pravex

@@ -1,0 +1,84 @@
+// The three permission lists: which program holds which permission, read from the registry, and
+// taking one permission away again. The decisions and texts are here; the list view, the result box
+// and the system are reached through the two interfaces below, so the same code runs in the window
+// and natively against fakes.
+#pragma once
+
+#include <string>
+
+namespace pravex {
+
+// List modes: 0 no list shown, then the three lists.
+enum ListMode : int { kNoList = 0, kUserEntryList = 1, kDepList = 2, kBlockedList = 3 };
+
+inline constexpr int kRootCurrentUser = 3;
+inline constexpr int kRootLocalMachine = 4;
+
+// Rows of programs whose file is gone: grey text on navy (COLORREF 0x00BBGGRR).
+inline constexpr unsigned long kMissingFileTextColour = 0x808080;
+inline constexpr unsigned long kMissingFileBackgroundColour = 0x800000;
+
+inline constexpr const char* kDepPermissionText = "执行数据保护权限";
+inline constexpr const char* kUserEntryRemovedText = "已删除此文件全部的属性权限\r\n";
+inline constexpr const char* kDepEntryRemovedText = "已删除此文件数据保护权限\r\n";
+inline constexpr const char* kUnblockedText = "此程序已经可以正常连网\r\n";
+
+struct ColumnWidths {
+  int name;        // "文件名称"
+  int path;        // "文件路径"
+  int permission;  // "文件权限"
+};
+ColumnWidths column_widths(int mode);
+
+// The list view (three columns) and the result box, as the lists use them.
+class ListWindow {
+ public:
+  virtual ~ListWindow() = default;
+  // Deletes every row and holds the view's painting until end_fill, so a long list does not
+  // repaint per row.
+  virtual void begin_fill() = 0;
+  virtual void end_fill() = 0;
+  virtual void set_column_widths(const ColumnWidths& widths) = 0;
+  virtual int append_row() = 0;  // the new row's index
+  virtual void set_cell(int row, int column, const std::string& text) = 0;
+  virtual std::string cell(int row, int column) = 0;
+  virtual int selected_row() = 0;  // -1 when none is
+  virtual void clear_row_colours() = 0;
+  virtual void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) = 0;
+  virtual void set_result(const std::string& text) = 0;
+};
+
+// What the lists read from and do to the system.
+class ListSystem {
+ public:
+  virtual ~ListSystem() = default;
+  virtual std::string enumerate_registry_values(int root, const std::string& key_path) = 0;
+  // Takes the path literally: no wildcard finds a neighbour.
+  virtual bool file_exists(const std::string& path) = 0;
+  virtual std::string file_description(const std::string& path) = 0;
+  virtual std::string describe_layers(const std::string& path) = 0;
+  virtual bool delete_registry_value(int root, const std::string& key_path, const std::string& name) = 0;
+  // Runs the firewall's delete command for the rule; true when it succeeded.
+  virtual bool delete_block_rule(const std::string& rule_name) = 0;
+};
+
+// The key paths the lists read, deciphered from the stored texts; empty when a stored text does not
+// decipher.
+std::string list_key_path();
+std::string record_key_path();
+
+void fill_user_entry_list(ListWindow& window, ListSystem& system);
+void fill_dep_list(ListWindow& window, ListSystem& system);
+void fill_blocked_list(ListWindow& window, ListSystem& system);
+// The fill of list `mode` (1, 2 or 3); nothing for any other mode.
+void fill_list(ListWindow& window, ListSystem& system, int mode);
+
+// Takes the selected row's permission away according to the list on show, reports it in the result
+// box and fills the list again. Nothing without a selected row, or in mode 0.
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode);
+
+// The blocked list's removal once the rule name is known: the firewall's delete command, then the
+// record, the report and the refill.
+void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name);
+
+}  // namespace pravex
