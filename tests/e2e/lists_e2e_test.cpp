@@ -1,0 +1,351 @@
+// The three permission lists end to end: the buttons, what each list shows from the registry, how a
+// missing program is drawn, and taking a permission away from the list.
+#include <windows.h>
+// clang-format off
+#include <commctrl.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "tests/e2e/harness.h"
+
+namespace pravex::e2e {
+namespace {
+
+const std::string kMachineKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+const std::string kUserKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+const std::string kRecordKey = "SOFTWARE\\Qvmt\\";
+const std::string kGoneProgram = "C:\\Pravex 已删除\\消失的 程序.exe";
+const std::string kRuleName = "Pravex演示程序";
+const COLORREF kNavy = RGB(0, 0, 128);
+const COLORREF kGrey = RGB(128, 128, 128);
+
+bool on_64bit_prefix() { return prefix_kind() != "win32"; }
+REGSAM machine_view() { return on_64bit_prefix() ? KEY_WOW64_64KEY : 0; }
+
+void store(HKEY root, const std::string& key, const std::string& name, const std::string& text, REGSAM view) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr),
+      ERROR_SUCCESS);
+  const std::string data = text + '\0';
+  RegSetValueExA(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                 static_cast<DWORD>(data.size()));
+  RegCloseKey(opened);
+}
+
+bool present(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+  std::string data;
+  DWORD type = 0;
+  return registry_value(root, key, name, view, data, type);
+}
+
+// Memory in the tool's process, for the list-view messages that carry a pointer.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size) {
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteMemory() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+  LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
+  void write(const void* data, std::size_t size, std::size_t offset = 0) {
+    WriteProcessMemory(process_, at(offset), data, size, nullptr);
+  }
+  void read(void* data, std::size_t size, std::size_t offset = 0) const {
+    ReadProcessMemory(process_, at(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+int row_count(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::string cell(HWND list, int row, int column) {
+  constexpr std::size_t kTextSize = 2048;
+  RemoteMemory remote(list, sizeof(LVITEMA) + kTextSize);
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.cchTextMax = kTextSize;
+  item.pszText = remote.at(sizeof(LVITEMA));
+  remote.write(&item, sizeof item);
+  const auto length = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMTEXTA, row, remote.address()));
+  std::string text(length, '\0');
+  remote.read(text.data(), length, sizeof(LVITEMA));
+  return text;
+}
+
+int row_of(HWND list, const std::string& path_or_name, int column) {
+  for (int row = 0; row < row_count(list); ++row) {
+    if (cell(list, row, column) == path_or_name) return row;
+  }
+  return -1;
+}
+
+void select_row(HWND list, int row) {
+  RemoteMemory remote(list, sizeof(LVITEMA));
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  remote.write(&item, sizeof item);
+  SendMessageA(list, LVM_SETITEMSTATE, row, remote.address());
+}
+
+RECT row_rect(HWND list, int row) {
+  RemoteMemory remote(list, sizeof(RECT));
+  RECT rect{LVIR_BOUNDS, 0, 0, 0};
+  remote.write(&rect, sizeof rect);
+  SendMessageA(list, LVM_GETITEMRECT, row, remote.address());
+  remote.read(&rect, sizeof rect);
+  return rect;
+}
+
+// The window's pixels as they are on the screen, top-down, one COLORREF each.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> colours;
+  int count(COLORREF colour, const RECT& area) const {
+    int found = 0;
+    for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, height); ++y) {
+      for (int x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, width); ++x) {
+        if (colours[y * width + x] == colour) ++found;
+      }
+    }
+    return found;
+  }
+};
+
+Pixels pixels_of(HWND window) {
+  const RECT rect = screen_rect(window);
+  Pixels pixels;
+  pixels.width = rect.right - rect.left;
+  pixels.height = rect.bottom - rect.top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const auto* bgrx = static_cast<const BYTE*>(bits);
+  for (int i = 0; i < pixels.width * pixels.height; ++i) {
+    pixels.colours.push_back(RGB(bgrx[i * 4 + 2], bgrx[i * 4 + 1], bgrx[i * 4]));
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+class ListsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    remove_settings_file();
+    forget();
+    DeleteFileA(netsh_log_.c_str());
+    app_ = std::make_unique<PravexApp>(std::vector<std::string>{"PRAVEX_NETSH_LOG=" + netsh_log_});
+    ASSERT_TRUE(app_->main());
+  }
+  void TearDown() override {
+    app_.reset();
+    forget();
+    DeleteFileA(netsh_log_.c_str());
+  }
+  void forget() {
+    for (const std::string& path : {kGoneProgram, target_}) {
+      for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
+        remove_registry_value(HKEY_LOCAL_MACHINE, kMachineKey, path, view);
+      }
+      remove_registry_value(HKEY_CURRENT_USER, kUserKey, path, 0);
+    }
+    for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
+      remove_registry_value(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, view);
+    }
+  }
+  HWND list() const { return app_->control(ids::kListView); }
+  int mode_width(int column) const {
+    return static_cast<int>(SendMessageA(list(), LVM_GETCOLUMNWIDTH, column, 0));
+  }
+  std::vector<int> widths() const { return {mode_width(0), mode_width(1), mode_width(2)}; }
+  std::string result() const { return text_of(app_->control(ids::kResultBox)); }
+  void remove_permission_of_row(int row) {
+    select_row(list(), row);
+    // What the list menu's item "删除文件权限" sends.
+    SendMessageA(app_->main(), WM_COMMAND, MAKEWPARAM(ids::kMenuRemovePermission, 0), 0);
+  }
+
+  std::string target_ = test_bin_dir() + "target_app.exe";
+  std::string netsh_log_ = artifacts_dir() + "lists-netsh-" + prefix_kind() + ".log";
+  std::unique_ptr<PravexApp> app_;
+};
+
+TEST_F(ListsTest, SameButtonTwiceClosesAnotherSwitches) {
+  HWND user_list = app_->find("查询文件兼容权限列表");
+  HWND dep_list = app_->find("查询DEP数据保护列表");
+  HWND blocked_list = app_->find("查询被禁网的程序列表");
+  click(user_list);
+  EXPECT_EQ(height_of(app_->main()), 423);
+  EXPECT_EQ(widths(), (std::vector<int>{180, 0, 250}));
+  click(blocked_list);
+  EXPECT_EQ(height_of(app_->main()), 423);
+  EXPECT_EQ(widths(), (std::vector<int>{160, 270, 0}));
+  click(dep_list);
+  EXPECT_EQ(height_of(app_->main()), 423);
+  EXPECT_EQ(widths(), (std::vector<int>{320, 0, 110}));
+  click(dep_list);
+  EXPECT_EQ(height_of(app_->main()), 295);
+  EXPECT_FALSE(IsWindowVisible(app_->control(ids::kListPanel)));
+  click(dep_list);
+  EXPECT_EQ(height_of(app_->main()), 423);
+}
+
+TEST_F(ListsTest, EachListShowsItsProgramsAndRecords) {
+  store(HKEY_CURRENT_USER, kUserKey, target_, "WIN8RTM HIGHDPIAWARE", 0);
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
+  store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "DisableNXShowUI", machine_view());
+  store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日 19:30:00", machine_view());
+
+  click(app_->find("查询文件兼容权限列表"));
+  int row = row_of(list(), target_, 1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(list(), row, 0), "Pravex 演示程序");
+  EXPECT_EQ(cell(list(), row, 2), "禁止缩放 兼容windows8 ");
+  row = row_of(list(), kGoneProgram, 1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(list(), row, 0), "消失的 程序.exe");
+  EXPECT_EQ(cell(list(), row, 2), "管理权限 ");
+  Sleep(300);
+  save_screenshot("user-entry-list", app_->main());
+
+  click(app_->find("查询DEP数据保护列表"));
+  row = row_of(list(), target_, 1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(list(), row, 0), "Pravex 演示程序");
+  EXPECT_EQ(cell(list(), row, 2), "执行数据保护权限");
+  EXPECT_EQ(row_of(list(), kGoneProgram, 1), -1);
+  Sleep(300);
+  save_screenshot("dep-list", app_->main());
+
+  click(app_->find("查询被禁网的程序列表"));
+  row = row_of(list(), kRuleName, 0);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(list(), row, 1), "2026年12月12日 19:30:00");
+  EXPECT_EQ(cell(list(), row, 2), "");
+  Sleep(300);
+  save_screenshot("blocked-list", app_->main());
+}
+
+TEST_F(ListsTest, MissingProgramIsDrawnGreyOnNavy) {
+  store(HKEY_CURRENT_USER, kUserKey, target_, "RUNASADMIN ", 0);
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
+  click(app_->find("查询文件兼容权限列表"));
+  const int gone = row_of(list(), kGoneProgram, 1);
+  const int kept = row_of(list(), target_, 1);
+  ASSERT_GE(gone, 0);
+  ASSERT_GE(kept, 0);
+  const RECT gone_rect = row_rect(list(), gone);
+  const RECT kept_rect = row_rect(list(), kept);
+  EXPECT_TRUE(wait_until([&] { return pixels_of(list()).count(kNavy, gone_rect) > 200; }));
+  const Pixels pixels = pixels_of(list());
+  EXPECT_GT(pixels.count(kGrey, gone_rect), 10) << "the file name is written in grey";
+  EXPECT_EQ(pixels.count(kNavy, kept_rect), 0) << "a program that exists keeps the normal colours";
+  save_screenshot("missing-program-row", app_->main());
+
+  // The blocked list draws none of the other lists' colours on its rows.
+  store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日", machine_view());
+  click(app_->find("查询被禁网的程序列表"));
+  ASSERT_GE(row_of(list(), kRuleName, 0), 0);
+  Sleep(500);
+  RECT all{};
+  GetClientRect(list(), &all);
+  EXPECT_EQ(pixels_of(list()).count(kNavy, all), 0);
+}
+
+TEST_F(ListsTest, FlatCheckBoxDrawsAsBeforeOnceListsWereShown) {
+  HWND box = app_->find("数据保护", "Button");
+  ASSERT_NE(box, nullptr);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Sleep(300);
+  const Pixels before = pixels_of(box);
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
+  click(app_->find("查询文件兼容权限列表"));
+  click(app_->find("查询DEP数据保护列表"));
+  click(app_->find("查询文件兼容权限列表"));
+  ASSERT_GE(row_of(list(), kGoneProgram, 1), 0);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  Sleep(300);
+  const Pixels after = pixels_of(box);
+  EXPECT_TRUE(before.colours == after.colours);
+}
+
+TEST_F(ListsTest, RemovalFromTheUserEntryListDeletesOnlyTheUserEntry) {
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
+  store(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, "DisableNXShowUI", machine_view());
+  click(app_->find("查询文件兼容权限列表"));
+  const int row = row_of(list(), kGoneProgram, 1);
+  ASSERT_GE(row, 0);
+  remove_permission_of_row(row);
+  EXPECT_EQ(result(), "已删除此文件全部的属性权限\r\n");
+  EXPECT_FALSE(present(HKEY_CURRENT_USER, kUserKey, kGoneProgram, 0));
+  EXPECT_TRUE(present(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, machine_view()));
+  EXPECT_EQ(row_of(list(), kGoneProgram, 1), -1) << "the list is filled again";
+}
+
+TEST_F(ListsTest, RemovalFromTheDepListDeletesOnlyTheMachineWideEntry) {
+  store(HKEY_CURRENT_USER, kUserKey, target_, "RUNASADMIN ", 0);
+  store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "DisableNXShowUI", machine_view());
+  if (on_64bit_prefix()) store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "DisableNXShowUI", KEY_WOW64_32KEY);
+  click(app_->find("查询DEP数据保护列表"));
+  const int row = row_of(list(), target_, 1);
+  ASSERT_GE(row, 0);
+  remove_permission_of_row(row);
+  EXPECT_EQ(result(), "已删除此文件数据保护权限\r\n");
+  EXPECT_FALSE(present(HKEY_LOCAL_MACHINE, kMachineKey, target_, machine_view()));
+  EXPECT_TRUE(present(HKEY_CURRENT_USER, kUserKey, target_, 0));
+  if (on_64bit_prefix()) {
+    // The 32-bit view is not the tool's: what lies there stays.
+    EXPECT_TRUE(present(HKEY_LOCAL_MACHINE, kMachineKey, target_, KEY_WOW64_32KEY));
+  }
+  EXPECT_EQ(row_of(list(), target_, 1), -1);
+}
+
+TEST_F(ListsTest, UnblockingDeletesTheRuleThenTheRecord) {
+  store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日", machine_view());
+  click(app_->find("查询被禁网的程序列表"));
+  const int row = row_of(list(), kRuleName, 0);
+  ASSERT_GE(row, 0);
+  remove_permission_of_row(row);
+  EXPECT_TRUE(wait_until([this] { return result() == "此程序已经可以正常连网\r\n"; })) << result();
+  EXPECT_NE(
+      read_file(netsh_log_).find("advfirewall firewall delete rule name=\"" + kRuleName + "\"  dir=out"),
+      std::string::npos)
+      << read_file(netsh_log_);
+  EXPECT_FALSE(present(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, machine_view()));
+  EXPECT_EQ(row_of(list(), kRuleName, 0), -1);
+}
+
+}  // namespace
+}  // namespace pravex::e2e
