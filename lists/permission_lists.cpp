@@ -25,15 +25,13 @@ void fill_program_list(ListWindow& window, ListSystem& system, int mode, int roo
   start_fill(window, mode);
   const auto lines = read_lines(system, root, list_key_path());
   window.clear_row_colours();
+  window.reserve_rows(lines.size());
   for (const auto& fields : lines) {
     const std::string path = field_of(fields, 2);
-    const int row = window.append_row();
-    if (system.file_exists(path)) {
-      window.set_cell(row, 0, system.file_description(path));
-    } else {
-      window.set_cell(row, 0, path.substr(path.find_last_of('\\') + 1));
-      window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
-    }
+    const bool exists = system.file_exists(path);
+    const int row =
+        window.append_row(exists ? system.file_description(path) : path.substr(path.find_last_of('\\') + 1));
+    if (!exists) window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
     window.set_cell(row, 1, path);
     window.set_cell(row, 2, mode == kUserEntryList ? system.describe_layers(path) : kDepPermissionText);
   }
@@ -67,9 +65,9 @@ void fill_blocked_list(ListWindow& window, ListSystem& system) {
   const auto lines = read_lines(system, kRootLocalMachine, record_key_path());
   // Colours belong to row indexes: the other lists' grey rows must not carry over to this one.
   window.clear_row_colours();
+  window.reserve_rows(lines.size());
   for (const auto& fields : lines) {
-    const int row = window.append_row();
-    window.set_cell(row, 0, field_of(fields, 2));
+    const int row = window.append_row(field_of(fields, 2));
     window.set_cell(row, 1, field_of(fields, 3));
   }
   window.end_fill();

@@ -4,6 +4,7 @@
 // and natively against fakes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pravex {
@@ -39,7 +40,10 @@ class ListWindow {
   virtual void begin_fill() = 0;
   virtual void end_fill() = 0;
   virtual void set_column_widths(const ColumnWidths& widths) = 0;
-  virtual int append_row() = 0;  // the new row's index
+  // Room for this many rows, so that a long list is not grown row by row.
+  virtual void reserve_rows(std::size_t count) = 0;
+  // Appends a row whose first column holds first_cell; answers the new row's index.
+  virtual int append_row(const std::string& first_cell) = 0;
   virtual void set_cell(int row, int column, const std::string& text) = 0;
   virtual std::string cell(int row, int column) = 0;
   virtual int selected_row() = 0;  // -1 when none is

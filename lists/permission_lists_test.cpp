@@ -29,8 +29,9 @@ class FakeListWindow : public ListWindow {
   }
   void end_fill() override { events.push_back("end"); }
   void set_column_widths(const ColumnWidths& w) override { widths = {w.name, w.path, w.permission}; }
-  int append_row() override {
-    rows.push_back({});
+  void reserve_rows(std::size_t count) override { events.push_back("reserve " + std::to_string(count)); }
+  int append_row(const std::string& first_cell) override {
+    rows.push_back({first_cell, "", ""});
     events.push_back("row");
     return static_cast<int>(rows.size()) - 1;
   }
@@ -101,7 +102,7 @@ TEST(PermissionLists, EachListSetsItsColumnWidthsEvenWhenEmpty) {
     fill_list(window, system, c.mode);
     EXPECT_EQ(window.widths, c.widths) << c.mode;
     EXPECT_TRUE(window.rows.empty());
-    EXPECT_EQ(window.events, (std::vector<std::string>{"begin", "clear colours", "end"}));
+    EXPECT_EQ(window.events, (std::vector<std::string>{"begin", "clear colours", "reserve 0", "end"}));
   }
 }
 
@@ -118,7 +119,8 @@ TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
                               {"旧 程序.exe", "C:\\gone\\旧 程序.exe", "layers of C:\\gone\\旧 程序.exe"},
                               {"noslash", "noslash", "layers of noslash"}}));
   EXPECT_EQ(window.colours, (std::map<int, Colours>{{1, {0x808080, 0x800000}}, {2, {0x808080, 0x800000}}}));
-  EXPECT_EQ(window.events, (std::vector<std::string>{"begin", "clear colours", "row", "row", "row", "end"}));
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
 }
 
 TEST(PermissionLists, DepListLabelsEveryValueWhateverItsData) {

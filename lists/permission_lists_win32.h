@@ -6,11 +6,45 @@
 
 #include <string>
 
+#include "lists/permission_lists.h"
+
 namespace pravex {
 
 struct ListControls {
   HWND list_view = nullptr;   // report view with the columns "文件名称", "文件路径", "文件权限"
   HWND result_box = nullptr;  // the main window's result box
+};
+
+// The lists' view of a real list view and result box.
+class Win32ListWindow : public ListWindow {
+ public:
+  explicit Win32ListWindow(const ListControls& controls) : controls_(controls) {}
+  void begin_fill() override;
+  void end_fill() override;
+  void set_column_widths(const ColumnWidths& widths) override;
+  void reserve_rows(std::size_t count) override;
+  int append_row(const std::string& first_cell) override;
+  void set_cell(int row, int column, const std::string& text) override;
+  std::string cell(int row, int column) override;
+  int selected_row() override;
+  void clear_row_colours() override;
+  void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) override;
+  void set_result(const std::string& text) override;
+
+ private:
+  HWND view() const { return controls_.list_view; }
+  ListControls controls_;
+};
+
+// The registry, the file system, the version resources and the firewall.
+class Win32ListSystem : public ListSystem {
+ public:
+  std::string enumerate_registry_values(int root, const std::string& key_path) override;
+  bool file_exists(const std::string& path) override;
+  std::string file_description(const std::string& path) override;
+  std::string describe_layers(const std::string& path) override;
+  bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override;
+  bool delete_block_rule(const std::string& rule_name) override;
 };
 
 void fill_list(const ListControls& controls, int mode);
