@@ -27,7 +27,12 @@ void fill_program_list(ListWindow& window, ListSystem& system, int mode, int roo
   window.clear_row_colours();
   window.reserve_rows(lines.size());
   for (const auto& fields : lines) {
-    const std::string path = field_of(fields, 2);
+    // A piece of a line break in some value's data names no program: its row stays empty.
+    if (fields.size() < 2) {
+      window.append_row("");
+      continue;
+    }
+    const std::string path = fields[1];
     const bool exists = system.file_exists(path);
     const int row =
         window.append_row(exists ? system.file_description(path) : path.substr(path.find_last_of('\\') + 1));

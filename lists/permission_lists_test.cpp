@@ -123,6 +123,19 @@ TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
             (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
 }
 
+TEST(PermissionLists, LineWithoutAProgramGivesAnEmptyRow) {
+  for (int mode : {1, 2}) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys[std::to_string(mode == 1 ? 3 : 4) + " " + kLayersKey] = "1|C:\\a.exe|x\r\ny\r\n";
+    system.existing = {"C:\\a.exe"};
+    fill_list(window, system, mode);
+    ASSERT_EQ(window.rows.size(), 2u) << mode;
+    EXPECT_EQ(window.rows[1], (Row{"", "", ""})) << mode;
+    EXPECT_TRUE(window.colours.empty()) << mode;
+  }
+}
+
 TEST(PermissionLists, DepListLabelsEveryValueWhateverItsData) {
   FakeListWindow window;
   FakeListSystem system;
