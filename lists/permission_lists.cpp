@@ -8,13 +8,6 @@ namespace pravex {
 
 namespace {
 
-// Everything a fill reads, or nothing when the key path is missing: an empty key path would name
-// the root itself.
-std::vector<std::vector<std::string>> read_lines(ListSystem& system, int root, const std::string& key_path) {
-  if (key_path.empty()) return {};
-  return parse_value_lines(system.enumerate_registry_values(root, key_path));
-}
-
 void start_fill(ListWindow& window, int mode) {
   window.begin_fill();
   window.set_column_widths(column_widths(mode));
@@ -23,7 +16,7 @@ void start_fill(ListWindow& window, int mode) {
 // Rows of the two layer lists: the program's description, or its file name when the file is gone.
 void fill_program_list(ListWindow& window, ListSystem& system, int mode, int root) {
   start_fill(window, mode);
-  const auto lines = read_lines(system, root, list_key_path());
+  const auto lines = read_list_lines(system, root, list_key_path());
   window.clear_row_colours();
   window.reserve_rows(lines.size());
   for (const auto& fields : lines) {
@@ -44,6 +37,13 @@ void fill_program_list(ListWindow& window, ListSystem& system, int mode, int roo
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> read_list_lines(ListSystem& system, int root,
+                                                      const std::string& key_path) {
+  // An empty key path would name the root itself.
+  if (key_path.empty()) return {};
+  return parse_value_lines(system.enumerate_registry_values(root, key_path));
+}
 
 ColumnWidths column_widths(int mode) {
   switch (mode) {
@@ -67,7 +67,7 @@ void fill_dep_list(ListWindow& window, ListSystem& system) {
 
 void fill_blocked_list(ListWindow& window, ListSystem& system) {
   start_fill(window, kBlockedList);
-  const auto lines = read_lines(system, kRootLocalMachine, record_key_path());
+  const auto lines = read_list_lines(system, kRootLocalMachine, record_key_path());
   // Colours belong to row indexes: the other lists' grey rows must not carry over to this one.
   window.clear_row_colours();
   window.reserve_rows(lines.size());

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pravex {
 
@@ -70,6 +71,11 @@ class ListSystem {
 // decipher.
 std::string list_key_path();
 std::string record_key_path();
+
+// The value lines under the key, split into fields; nothing at all when the key path is empty (a
+// stored text that did not decipher), so that no list ever shows the root's own values.
+std::vector<std::vector<std::string>> read_list_lines(ListSystem& system, int root,
+                                                      const std::string& key_path);
 
 void fill_user_entry_list(ListWindow& window, ListSystem& system);
 void fill_dep_list(ListWindow& window, ListSystem& system);

@@ -91,6 +91,16 @@ TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
   EXPECT_EQ(record_key_path(), kRecordsKey);
 }
 
+TEST(PermissionLists, KeyPathThatDidNotDecipherReadsNothing) {
+  FakeListSystem system;
+  system.keys["4 "] = "1|root value|x\r\n";
+  system.keys["4 " + kRecordsKey] = "1|r|d\r\n";
+  EXPECT_TRUE(read_list_lines(system, 4, "").empty());
+  EXPECT_TRUE(system.enumerated.empty());
+  EXPECT_EQ(read_list_lines(system, 4, kRecordsKey),
+            (std::vector<std::vector<std::string>>{{"1", "r", "d"}}));
+}
+
 TEST(PermissionLists, EachListSetsItsColumnWidthsEvenWhenEmpty) {
   const struct {
     int mode;
