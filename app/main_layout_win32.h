@@ -76,7 +76,7 @@ inline constexpr std::array kMainControls = {
   ControlRow{"分组框2", Kind::GroupBox, "外形框1", 8, 248, 466, 128, "权限管理-右键列表操作", 0, false, false, nullptr, ids::kListPanel, kBodyColour, RGB(64, 72, 88)},
   ControlRow{"超文本浏览框1", Kind::Browser, "外形框1", 352, 33, 24, 16, "", 0, false, true, nullptr, ids::kHelpBrowser, kNoColour, kNoColour},
   // List panel.
-  ControlRow{"超级列表框1", Kind::ListView, "分组框2", 8, 16, 450, 104, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, true, true, nullptr, ids::kListView, kNoColour, kNoColour},
+  ControlRow{"超级列表框1", Kind::ListView, "分组框2", 8, 16, 450, 104, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, true, true, nullptr, ids::kListView, kNoColour, kNoColour},
   // Options group, in stacking order.
   ControlRow{"选择框6", Kind::CheckBox, "分组框1", 304, 40, 80, 20, "禁止连网", 0, true, true, nullptr, ids::kNoNetworkBox, kBodyColour, RGB(48, 48, 48)},
   ControlRow{"按钮5", Kind::OwnerButton, "分组框1", 196, 140, 128, 20, "查询被禁网的程序列表", 0, true, true, "程序禁网权限管理", ids::kBlockedListButton, RGB(128, 160, 128), RGB(255, 255, 255)},

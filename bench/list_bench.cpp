@@ -135,8 +135,10 @@ Window make_window() {
                             nullptr, nullptr, nullptr);
   w.panel = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 470, 130, w.frame,
                             nullptr, nullptr, nullptr);
-  w.list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 8, 16,
-                           450, 104, w.panel, nullptr, nullptr, nullptr);
+  w.list =
+      CreateWindowExA(0, WC_LISTVIEWA, "",
+                      WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA,
+                      8, 16, 450, 104, w.panel, nullptr, nullptr, nullptr);
   w.result = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 150, 100, 20, w.frame, nullptr, nullptr, nullptr);
   SendMessageA(w.list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   const char* titles[] = {"文件名称", "文件路径", "文件权限"};

@@ -2,11 +2,9 @@
 
 #include <commctrl.h>
 
-#include <climits>
-#include <vector>
-
 #include "base/win32_window_text.h"
 #include "firewall/firewall_win32.h"
+#include "lists/list_rows_win32.h"
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
 #include "lists/row_colours_win32.h"
@@ -19,9 +17,12 @@ namespace pravex {
 void Win32ListWindow::begin_fill() {
   SendMessageA(view(), WM_SETREDRAW, FALSE, 0);
   SendMessageA(view(), LVM_DELETEALLITEMS, 0, 0);
+  held_rows(view()).clear();
 }
 
 void Win32ListWindow::end_fill() {
+  // The view holds no rows of its own: it learns their number and asks for the texts it draws.
+  SendMessageA(view(), LVM_SETITEMCOUNT, held_rows(view()).size(), 0);
   SendMessageA(view(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(view(), nullptr, TRUE);
 }
@@ -31,38 +32,21 @@ void Win32ListWindow::set_column_widths(const ColumnWidths& widths) {
   for (int i = 0; i < 3; ++i) SendMessageA(view(), LVM_SETCOLUMNWIDTH, i, MAKELPARAM(columns[i], 0));
 }
 
-void Win32ListWindow::reserve_rows(std::size_t count) {
-  SendMessageA(view(), LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL);
-}
+void Win32ListWindow::reserve_rows(std::size_t count) { held_rows(view()).reserve(count); }
 
 int Win32ListWindow::append_row(const std::string& first_cell) {
-  LVITEMA item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = INT_MAX;  // at the end
-  item.pszText = const_cast<char*>(first_cell.c_str());
-  return static_cast<int>(SendMessageA(view(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+  auto& rows = held_rows(view());
+  rows.push_back({first_cell, "", ""});
+  return static_cast<int>(rows.size()) - 1;
 }
 
 void Win32ListWindow::set_cell(int row, int column, const std::string& text) {
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text.c_str());
-  SendMessageA(view(), LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  auto& rows = held_rows(view());
+  if (row >= 0 && static_cast<std::size_t>(row) < rows.size() && column >= 0 && column < 3)
+    rows[row][column] = text;
 }
 
-std::string Win32ListWindow::cell(int row, int column) {
-  // The view answers with the length it copied; a full buffer may mean a longer text.
-  for (std::size_t size = 512;; size *= 2) {
-    std::vector<char> buffer(size);
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(size);
-    const auto length = static_cast<std::size_t>(
-        SendMessageA(view(), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item)));
-    if (length + 1 < size || size >= (1u << 20)) return std::string(buffer.data(), length);
-  }
-}
+std::string Win32ListWindow::cell(int row, int column) { return held_cell(view(), row, column); }
 
 int Win32ListWindow::selected_row() {
   return static_cast<int>(SendMessageA(view(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

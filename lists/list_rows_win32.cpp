@@ -1,0 +1,95 @@
+#include "lists/list_rows_win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/gbk_text.h"
+
+namespace pravex {
+
+namespace {
+
+ListRowTable g_rows;
+std::vector<HWND> g_views;  // list views whose rows are held here
+std::vector<std::pair<HWND, WNDPROC>> g_subclassed;
+
+std::uintptr_t key_of(HWND list_view) { return reinterpret_cast<std::uintptr_t>(list_view); }
+
+bool held(HWND list_view) {
+  for (HWND view : g_views) {
+    if (view == list_view) return true;
+  }
+  return false;
+}
+
+WNDPROC previous_procedure(HWND window) {
+  for (const auto& [subclassed, previous] : g_subclassed) {
+    if (subclassed == window) return previous;
+  }
+  return nullptr;
+}
+
+void subclass_once(HWND parent_window) {
+  if (!parent_window || previous_procedure(parent_window)) return;
+  const auto previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(parent_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_rows_window_proc)));
+  g_subclassed.emplace_back(parent_window, previous);
+}
+
+// The longest start of text, at most limit bytes, that does not cut a double-byte character.
+std::size_t whole_characters(const std::string& text, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + (is_gbk_lead_byte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+    if (next > limit || next > text.size()) break;
+    end = next;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::vector<ListRow>& held_rows(HWND list_view) {
+  if (!held(list_view)) {
+    g_views.push_back(list_view);
+    subclass_once(GetParent(list_view));
+  }
+  return g_rows.rows_of(key_of(list_view));
+}
+
+std::string held_cell(HWND list_view, int row, int column) {
+  if (row < 0 || column < 0) return {};
+  return g_rows.cell(key_of(list_view), static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+}
+
+bool answer_display_info(LPARAM lparam) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+  const bool ansi = header->code == LVN_GETDISPINFOA;
+  if ((!ansi && header->code != LVN_GETDISPINFOW) || !held(header->hwndFrom)) return false;
+  // The item's layout is the same in both forms; only the text's characters differ.
+  LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(lparam)->item;
+  if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return true;
+  const std::string text = held_cell(header->hwndFrom, item.iItem, item.iSubItem);
+  if (ansi) {
+    const std::size_t length = whole_characters(text, static_cast<std::size_t>(item.cchTextMax - 1));
+    std::memcpy(item.pszText, text.data(), length);
+    item.pszText[length] = '\0';
+  } else {
+    auto* wide = reinterpret_cast<wchar_t*>(item.pszText);
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, item.cchTextMax - 1);
+    wide[length > 0 ? length : 0] = L'\0';
+  }
+  return true;
+}
+
+LRESULT CALLBACK list_rows_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NOTIFY && answer_display_info(lparam)) return 0;
+  const WNDPROC previous = previous_procedure(window);
+  return previous ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
+}
+
+}  // namespace pravex
