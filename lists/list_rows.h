@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pravex {
@@ -18,6 +19,11 @@ class ListRowTable {
   std::vector<ListRow>& rows_of(std::uintptr_t list_view);
   // The text of one cell; empty outside the rows and columns held.
   std::string cell(std::uintptr_t list_view, std::size_t row, std::size_t column) const;
+  // What a view asks when the user types in it: the first row from start whose first cell begins
+  // with text (or equals it, without partial), ASCII letters compared without case, going on from
+  // the top when wrap allows. -1 when there is none.
+  int find_row(std::uintptr_t list_view, std::string_view text, std::size_t start, bool partial,
+               bool wrap) const;
 
  private:
   std::vector<std::pair<std::uintptr_t, std::vector<ListRow>>> entries_;

@@ -24,5 +24,20 @@ TEST(ListRowTable, CellsOutsideTheRowsAreEmpty) {
   EXPECT_EQ(table.cell(9, 0, 0), "");
 }
 
+TEST(ListRowTable, TypedTextFindsARowByItsFirstCell) {
+  ListRowTable table;
+  table.rows_of(1) = {{"Pravex 演示", "", ""}, {"notepad", "", ""}, {"演示程序", "", ""}, {"Paint", "", ""}};
+  EXPECT_EQ(table.find_row(1, "p", 0, true, true), 0);
+  EXPECT_EQ(table.find_row(1, "p", 1, true, true), 3);
+  EXPECT_EQ(table.find_row(1, "PRAVEX", 1, true, true), 0);
+  EXPECT_EQ(table.find_row(1, "PRAVEX", 1, true, false), -1);
+  EXPECT_EQ(table.find_row(1, "演示", 0, true, false), 2);
+  EXPECT_EQ(table.find_row(1, "note", 0, false, true), -1);
+  EXPECT_EQ(table.find_row(1, "NOTEPAD", 0, false, true), 1);
+  EXPECT_EQ(table.find_row(1, "x", 0, true, true), -1);
+  EXPECT_EQ(table.find_row(1, "p", 99, true, false), 0);
+  EXPECT_EQ(table.find_row(2, "p", 0, true, true), -1);
+}
+
 }  // namespace
 }  // namespace pravex

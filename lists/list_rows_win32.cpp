@@ -86,8 +86,31 @@ bool answer_display_info(LPARAM lparam) {
   return true;
 }
 
+bool answer_find_item(LPARAM lparam, LRESULT& row) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+  const bool ansi = header->code == LVN_ODFINDITEMA;
+  if ((!ansi && header->code != LVN_ODFINDITEMW) || !held(header->hwndFrom)) return false;
+  const auto& find = *reinterpret_cast<const NMLVFINDITEMA*>(lparam);
+  row = -1;
+  if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) return true;
+  std::string text = find.lvfi.psz;
+  if (!ansi) {
+    const auto* wide = reinterpret_cast<const wchar_t*>(find.lvfi.psz);
+    text.assign(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(std::min(text.size(), text.find('\0')));
+  }
+  const std::size_t start = find.iStart > 0 ? static_cast<std::size_t>(find.iStart) : 0;
+  row = g_rows.find_row(key_of(header->hwndFrom), text, start, (find.lvfi.flags & LVFI_PARTIAL) != 0,
+                        (find.lvfi.flags & LVFI_WRAP) != 0);
+  return true;
+}
+
 LRESULT CALLBACK list_rows_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY && answer_display_info(lparam)) return 0;
+  if (LRESULT row = 0; message == WM_NOTIFY && answer_find_item(lparam, row)) return row;
   const WNDPROC previous = previous_procedure(window);
   return previous ? CallWindowProcA(previous, window, message, wparam, lparam) : 0;
 }

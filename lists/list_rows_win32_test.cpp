@@ -58,6 +58,17 @@ TEST_F(ListRowsTest, ShortBufferNeverCutsACharacterInHalf) {
   EXPECT_EQ(text(0, 0, 4), "ab");
 }
 
+TEST_F(ListRowsTest, FindingByTypedTextAsksTheHeldRows) {
+  held_rows(list_) = {{"alpha", "", ""}, {"Beta", "", ""}, {"beta 2", "", ""}};
+  SendMessageA(list_, LVM_SETITEMCOUNT, 3, 0);
+  LVFINDINFOA find{};
+  find.flags = LVFI_STRING | LVFI_PARTIAL;
+  find.psz = "be";
+  EXPECT_EQ(SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 1);
+  find.psz = "gamma";
+  EXPECT_EQ(SendMessageA(list_, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), -1);
+}
+
 TEST_F(ListRowsTest, OtherNotificationsAreNotAnswered) {
   held_rows(list_);
   NMHDR click{list_, 0, static_cast<UINT>(NM_RCLICK)};
