@@ -12,33 +12,45 @@ namespace pravex {
 // Long enough for netsh on a busy machine; a command still running after it counts as failed.
 inline constexpr unsigned long kCommandTimeoutMs = 15000;
 
-// Starts the command line hidden (the first token names the program, looked up in the tool's own
-// directory first) and waits at most 1000 ms for it to become idle; never waits for its end.
-bool run_hidden(const std::string& command_line);
+// The full path of a program in the system directory ("C:\Windows\system32\netsh.exe"); empty when
+// the system will not name its directory.
+std::string system_program_path(const char* file_name);
 
-// Starts the command line hidden and waits for its end, at most timeout_ms, dispatching the thread's
-// messages meanwhile so the window keeps painting. Answers the exit code; nothing when the command
-// could not start, did not end in time (it is then ended), the wait was asked to quit, or another
-// wait of this kind is already under way (a second one from the message pump starts nothing).
-std::optional<unsigned long> run_hidden_exit_code(const std::string& command_line,
-                                                  unsigned long timeout_ms = kCommandTimeoutMs);
-
-// run_hidden_exit_code answered exit code 0.
-bool run_hidden_and_wait(const std::string& command_line, unsigned long timeout_ms = kCommandTimeoutMs);
+// Starts the program of the system directory hidden, with command_line as its command line, inside a
+// job that ends it and everything it starts; waits for its end, at most timeout_ms, dispatching the
+// thread's messages meanwhile so the window keeps painting. A WOW64 process starts it from the
+// 64-bit system directory, the view its registry writes use. Answers the exit code; nothing when the
+// program could not start, did not end in time (it is then ended with its children), the wait was
+// asked to quit, or another wait of this kind is already under way (a second one from the message
+// pump starts nothing).
+std::optional<unsigned long> run_system_command(const char* program_file, const std::string& command_line,
+                                                unsigned long timeout_ms = kCommandTimeoutMs);
 
 // Adds an outbound block rule named rule_name for the program; true only when netsh ended with 0.
-// A path that no program can have (empty, with '"', ending in '\') starts nothing and gives false.
+// A path that no program can have (empty, with '"', ending in '\'), and a name that netsh would read
+// as every rule, start nothing and give false.
 bool add_block_rule(const std::string& rule_name, const std::string& program_path);
 
-// Deletes every outbound rule of that name; true only when netsh ended with 0.
+// Deletes every outbound rule of that name; true only when netsh ended with 0. A name that netsh
+// would read as every rule starts nothing and gives false.
 bool delete_block_rule(const std::string& rule_name);
+
+// Asks netsh whether an outbound rule of that name exists: true when it ended with 0, false when with
+// 1 (no rule matched); nothing when it could not answer (not started, timed out, another code) or for
+// a name that netsh would read as every rule.
+std::optional<bool> block_rule_exists(const std::string& rule_name);
 
 // "FirewallEnabled" of the current profile, read through the late-bound "HNetCfg.FwMgr" object;
 // false when any step fails.
 bool firewall_enabled();
 
-// "cmd /c net start mpssvc" (or stop); true only when the command ended with 0.
+// Starts (or stops) the firewall service "mpssvc" through the service control manager, with no
+// command shell; a start waits, dispatching messages, until the service runs. True when it runs (or
+// has stopped).
 bool firewall_service(bool start);
+
+// The same for any service, by name; for the tests.
+bool control_service(const char* service_name, bool start, unsigned long timeout_ms = kCommandTimeoutMs);
 
 struct ElevatedStart {
   bool started = false;

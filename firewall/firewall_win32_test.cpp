@@ -11,7 +11,7 @@ namespace {
 
 using namespace fixtures;
 
-// The stand-in netsh.exe lies beside this test program, so "netsh ..." finds it first.
+// The test environment has put the stand-in netsh over the prefix's own system32\netsh.exe.
 class FirewallTest : public testing::Test {
  protected:
   void SetUp() override { end_started_programs_with_this_process(); }
@@ -45,6 +45,31 @@ TEST_F(FirewallTest, DeleteRule) {
   EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"Pravex演示\"  dir=out\r\n");
 }
 
+TEST_F(FirewallTest, RuleQueryAnswersByTheExitCode) {
+  const struct {
+    const char* exit_code;
+    std::optional<bool> exists;
+  } cases[] = {{"0", true}, {"1", false}, {"2", std::nullopt}, {"-1", std::nullopt}};
+  for (const auto& c : cases) {
+    const ScopedEnvironment exit_code("PRAVEX_NETSH_EXIT_SHOW", c.exit_code);
+    EXPECT_EQ(block_rule_exists("Pravex演示"), c.exists) << c.exit_code;
+  }
+  EXPECT_EQ(logged(),
+            "netsh advfirewall firewall show rule name=\"Pravex演示\"  dir=out\r\n"
+            "netsh advfirewall firewall show rule name=\"Pravex演示\"  dir=out\r\n"
+            "netsh advfirewall firewall show rule name=\"Pravex演示\"  dir=out\r\n"
+            "netsh advfirewall firewall show rule name=\"Pravex演示\"  dir=out\r\n");
+}
+
+TEST_F(FirewallTest, NameNetshReadsAsEveryRuleIsNeverSent) {
+  for (const char* name : {"all", "ALL", "a l l", "\"all\""}) {
+    EXPECT_FALSE(add_block_rule(name, "C:\\Tools\\demo.exe")) << name;
+    EXPECT_FALSE(delete_block_rule(name)) << name;
+    EXPECT_EQ(block_rule_exists(name), std::nullopt) << name;
+  }
+  EXPECT_FALSE(file_exists(log_path));
+}
+
 TEST_F(FirewallTest, PathNoProgramCanHaveStartsNothing) {
   EXPECT_FALSE(add_block_rule("Demo", ""));
   EXPECT_FALSE(add_block_rule("Demo", "C:\\a\" action=allow \"b.exe"));
@@ -53,21 +78,88 @@ TEST_F(FirewallTest, PathNoProgramCanHaveStartsNothing) {
 
 TEST_F(FirewallTest, ExitCodeIsAnswered) {
   const ScopedEnvironment exit_code("PRAVEX_NETSH_EXIT", "5");
-  EXPECT_EQ(run_hidden_exit_code("netsh show"), std::optional<unsigned long>(5));
-  EXPECT_EQ(run_hidden_exit_code("no-such-program-pravex.exe"), std::nullopt);
+  EXPECT_EQ(run_system_command("netsh.exe", "netsh show"), std::optional<unsigned long>(5));
+  EXPECT_EQ(run_system_command("no-such-program-pravex.exe", "no-such-program-pravex"), std::nullopt);
+}
+
+TEST_F(FirewallTest, ProgramsAreTakenFromTheSystemDirectory) {
+  char directory[MAX_PATH] = {};
+  ASSERT_GT(::GetSystemDirectoryA(directory, MAX_PATH), 0u);
+  EXPECT_EQ(system_program_path("netsh.exe"), std::string(directory) + "\\netsh.exe");
+}
+
+// A copy of the stand-in beside this test program, in the current directory, is never the one run.
+TEST_F(FirewallTest, NetshBesideTheProgramOrInTheCurrentDirectoryIsNeverStarted) {
+  const std::string planted_log = directory.path() + "planted.txt";
+  const ScopedEnvironment planted("PRAVEX_TARGET_LOG", planted_log);
+  const std::string beside = own_directory() + "netsh.exe";
+  const std::string in_current = directory.path() + "netsh.exe";
+  ASSERT_TRUE(::CopyFileA((own_directory() + "target_app.exe").c_str(), beside.c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA((own_directory() + "target_app.exe").c_str(), in_current.c_str(), FALSE));
+  char old_directory[MAX_PATH] = {};
+  ::GetCurrentDirectoryA(MAX_PATH, old_directory);
+  ::SetCurrentDirectoryA(directory.path().c_str());
+  const bool deleted = delete_block_rule("Demo");
+  ::SetCurrentDirectoryA(old_directory);
+  ::DeleteFileA(beside.c_str());
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out\r\n");
+  EXPECT_FALSE(file_exists(planted_log));
+}
+
+// Under WOW64 the 32-bit system directory holds another program: it must not be the one started.
+TEST_F(FirewallTest, Wow64ProcessStartsNetshFromThe64BitSystemDirectory) {
+  BOOL wow64 = FALSE;
+  ::IsWow64Process(::GetCurrentProcess(), &wow64);
+  if (!wow64) GTEST_SKIP() << "no WOW64 here";
+  char windows[MAX_PATH] = {};
+  ::GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string wow_netsh = std::string(windows) + "\\syswow64\\netsh.exe";
+  const std::string kept = directory.path() + "syswow64 netsh.exe";
+  const std::string planted_log = directory.path() + "planted.txt";
+  const ScopedEnvironment planted("PRAVEX_TARGET_LOG", planted_log);
+  ASSERT_TRUE(::CopyFileA(wow_netsh.c_str(), kept.c_str(), FALSE));
+  ASSERT_TRUE(::CopyFileA((own_directory() + "target_app.exe").c_str(), wow_netsh.c_str(), FALSE));
+  const bool deleted = delete_block_rule("Demo");
+  ::CopyFileA(kept.c_str(), wow_netsh.c_str(), FALSE);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out\r\n");
+  EXPECT_FALSE(file_exists(planted_log));
 }
 
 TEST_F(FirewallTest, CommandThatOutlivesItsBoundIsEndedAndFails) {
   const ScopedEnvironment delay("PRAVEX_NETSH_DELAY_MS", "60000");
-  EXPECT_EQ(run_hidden_exit_code("netsh slow", 300), std::nullopt);
+  EXPECT_EQ(run_system_command("netsh.exe", "netsh slow", 300), std::nullopt);
   EXPECT_FALSE(file_exists(log_path));
 }
 
-TEST_F(FirewallTest, RunHiddenStartsWithoutWaitingForTheEnd) {
-  EXPECT_TRUE(run_hidden("netsh quick"));
-  for (int i = 0; i < 200 && logged().empty(); ++i) ::Sleep(50);
-  EXPECT_EQ(logged(), "netsh quick\r\n");
-  EXPECT_FALSE(run_hidden("no-such-program-pravex.exe"));
+// The stand-in starts a child of its own; while both run, a WM_QUIT ends the wait, which must end
+// the child too, not only the command it started from.
+HANDLE g_child = nullptr;
+std::string g_child_pid_file;
+
+void CALLBACK quit_once_child_runs(HWND, UINT, UINT_PTR timer, DWORD) {
+  const std::string pid = read_file(g_child_pid_file);
+  if (pid.empty() || g_child) return;
+  g_child = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(text_to_integer(pid)));
+  ::KillTimer(nullptr, timer);
+  ::PostQuitMessage(0);
+}
+
+TEST_F(FirewallTest, EndedCommandTakesItsChildrenWithIt) {
+  g_child = nullptr;
+  g_child_pid_file = directory.path() + "child.txt";
+  const ScopedEnvironment child("PRAVEX_NETSH_CHILD_PID_FILE", g_child_pid_file);
+  const ScopedEnvironment delay("PRAVEX_NETSH_DELAY_MS", "60000");
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, quit_once_child_runs);
+  ASSERT_NE(timer, 0u);
+  EXPECT_EQ(run_system_command("netsh.exe", "netsh slow", 60000), std::nullopt);
+  ::KillTimer(nullptr, timer);
+  MSG msg;
+  ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  ASSERT_NE(g_child, nullptr);
+  const UniqueHandle child_process(g_child);
+  EXPECT_EQ(::WaitForSingleObject(child_process.get(), 10000), WAIT_OBJECT_0);
 }
 
 // A message-only window whose handler the test chooses.
@@ -135,8 +227,16 @@ TEST_F(FirewallTest, QuitMessageEndsTheWaitAndIsKeptForTheMessageLoop) {
 // Wine's "HNetCfg.FwMgr" reports the firewall of the current profile as switched off.
 TEST_F(FirewallTest, FirewallStateIsReadThroughTheAutomationObject) { EXPECT_FALSE(firewall_enabled()); }
 
-// Wine's net cannot reach the firewall service, so the start is reported as failed.
-TEST_F(FirewallTest, ServiceStartThatFailsIsReported) { EXPECT_FALSE(firewall_service(true)); }
+// Wine has no firewall service: the start fails, and no command shell or net is started for it.
+TEST_F(FirewallTest, FirewallServiceStartThatFailsIsReported) { EXPECT_FALSE(firewall_service(true)); }
+
+// The same way reaches a service Wine has: started, waited for until it runs, and stopped again.
+TEST_F(FirewallTest, ServiceIsStartedAndStoppedThroughTheServiceManager) {
+  EXPECT_TRUE(control_service("Spooler", true));
+  EXPECT_TRUE(control_service("Spooler", true));  // already running counts as started
+  EXPECT_TRUE(control_service("Spooler", false));
+  EXPECT_FALSE(control_service("PravexNoSuchService", true));
+}
 
 class ElevatedStartTest : public testing::Test {
  protected:

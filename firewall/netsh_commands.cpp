@@ -31,6 +31,35 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string rule_name_from_product(std::string_view product_name) { return remove_blanks(product_name); }
 
+std::string rule_name_for(std::string_view product_name, std::string_view program_path) {
+  const std::string from_product = rule_name_from_product(product_name);
+  if (!from_product.empty()) return from_product;
+  // The file name starts after the last separator; a trail byte 0x5C is no separator.
+  std::size_t name_start = 0;
+  std::size_t pos = 0;
+  while (pos < program_path.size()) {
+    const unsigned char c = static_cast<unsigned char>(program_path[pos]);
+    if (is_gbk_lead_byte(c) && pos + 1 < program_path.size()) {
+      pos += 2;
+      continue;
+    }
+    ++pos;
+    if (c == '\\' || c == '/' || c == ':') name_start = pos;
+  }
+  std::string_view file_name = program_path.substr(name_start);
+  const std::size_t dot = file_name.rfind('.');  // '.' is never a GBK trail byte
+  if (dot != std::string_view::npos && dot > 0) file_name = file_name.substr(0, dot);
+  return remove_blanks(file_name);
+}
+
+bool is_every_rule_name(std::string_view rule_name) {
+  std::string letters;
+  for (char c : netsh_rule_name(rule_name)) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') letters += c;
+  }
+  return upper_ascii(remove_blanks(letters)) == "ALL";
+}
+
 std::string netsh_rule_name(std::string_view rule_name) {
   // '"' (0x22) is never a GBK trail byte, so dropping it bytewise keeps every character whole.
   std::string name;
@@ -54,8 +83,8 @@ std::string delete_rule_command(std::string_view rule_name) {
   return "netsh advfirewall firewall delete rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
 }
 
-std::string firewall_service_command(bool start) {
-  return start ? "cmd /c net start mpssvc" : "cmd /c net stop mpssvc";
+std::string query_rule_command(std::string_view rule_name) {
+  return "netsh advfirewall firewall show rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
 }
 
 }  // namespace pravex

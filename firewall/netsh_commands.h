@@ -9,6 +9,15 @@ namespace pravex {
 // The ProductName of the target with every blank (ASCII space, GBK full-width space) removed.
 std::string rule_name_from_product(std::string_view product_name);
 
+// The rule name of a program: from its ProductName, or, when that gives nothing, from its file name
+// without the extension, blanks removed (an empty name would be refused by netsh and would become
+// the record key's unnamed value).
+std::string rule_name_for(std::string_view product_name, std::string_view program_path);
+
+// True when netsh would read the name as "every rule": "all" in any letter case, whatever blanks or
+// quotes stand around or inside it. Such a name is never sent.
+bool is_every_rule_name(std::string_view rule_name);
+
 // The rule name as it appears between the quotes of a netsh command: a double quote would end the
 // quoted value early and backslashes before the closing quote would escape it, so every '"' and
 // any trailing backslashes are left out. Add and delete use the same form and so name the same rule.
@@ -21,7 +30,8 @@ std::string add_rule_command(std::string_view rule_name, std::string_view progra
 // "netsh advfirewall firewall delete rule name="<rule>"  dir=out".
 std::string delete_rule_command(std::string_view rule_name);
 
-// "cmd /c net start mpssvc" or "cmd /c net stop mpssvc".
-std::string firewall_service_command(bool start);
+// "netsh advfirewall firewall show rule name="<rule>"  dir=out": netsh ends with 0 when an outbound
+// rule of that name exists.
+std::string query_rule_command(std::string_view rule_name);
 
 }  // namespace pravex

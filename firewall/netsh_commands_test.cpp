@@ -72,9 +72,46 @@ TEST(NetshCommand, DeleteRule) {
   EXPECT_EQ(delete_rule_command("Demo"), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out");
 }
 
-TEST(NetshCommand, ServiceCommands) {
-  EXPECT_EQ(firewall_service_command(true), "cmd /c net start mpssvc");
-  EXPECT_EQ(firewall_service_command(false), "cmd /c net stop mpssvc");
+TEST(NetshCommand, QueryRuleByName) {
+  EXPECT_EQ(query_rule_command("Demo"), "netsh advfirewall firewall show rule name=\"Demo\"  dir=out");
+  EXPECT_EQ(query_rule_command("De\"mo\\"), "netsh advfirewall firewall show rule name=\"Demo\"  dir=out");
+}
+
+TEST(RuleName, FileNameWithoutExtensionWhenTheProductNameGivesNothing) {
+  const struct {
+    const char* product;
+    const char* path;
+    const char* rule;
+  } cases[] = {
+      {"Pravex Demo App", "C:\\Tools\\other.exe", "PravexDemoApp"},
+      {"", "C:\\Tools\\demo app.exe", "demoapp"},
+      {" \xA1\xA1", "C:\\Program Files\\演示 工具\\测试　程序.v2.exe", "测试程序.v2"},
+      {"", "C:\\Tools\\noext", "noext"},
+      {"", "C:\\Tools\\.hidden", ".hidden"},
+      {"", "D:/games/run.exe", "run"},
+      {"",
+       "\x81\x5C"
+       "abc.exe",
+       "\x81\x5C"
+       "abc"},  // a trail byte 0x5C is no separator
+      {"", "C:\\Tools\\ .exe", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rule_name_for(c.product, c.path), c.rule) << c.path;
+}
+
+TEST(RuleName, NamesNetshReadsAsEveryRule) {
+  for (const char* name : {"all", "ALL", "All", "a l l", "\"all\"", "all\\",
+                           "\xA1\xA1"
+                           "aLl\t",
+                           "\"a\"ll"}) {
+    EXPECT_TRUE(is_every_rule_name(name)) << name;
+  }
+  for (const char* name : {"", "al", "alll", "all1", "ball", "allow",
+                           "\x81"
+                           "all"}) {
+    EXPECT_FALSE(is_every_rule_name(name)) << name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "sysinfo/date_time_text_win32.h"
 
-#include <oleauto.h>
 #include <windows.h>
+// oleauto.h needs the types of windows.h
+#include <oleauto.h>
 
 #include "base/gbk_text.h"
 

@@ -5,6 +5,9 @@
 #   wine-env.sh run     ROOT KIND CMD  runs a Windows program in prefix KIND on its display
 #   wine-env.sh cleanup ROOT           ends this run's wineservers and its Xvfb, by their ids
 # KIND is win10 or win7 (64-bit prefixes reporting that release) or win32 (WINEARCH=win32).
+# The stand-in netsh (PRAVEX_FAKE_NETSH, by default testbin/fake_netsh.exe beside ROOT) replaces the
+# prefix's own netsh.exe in system32 and syswow64 at setup and again before each run, so that a rebuilt
+# stand-in is the one that runs; "netsh.exe=n" makes Wine run it instead of its built-in.
 set -euo pipefail
 
 cmd=$1 root=$2
@@ -13,7 +16,7 @@ shift 2
 common_env() {
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d;netsh.exe=n"
   export WINEPREFIX="$root/prefix-$1"
   if [ "$1" = win32 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
   if [ -f "$root/display-$1" ]; then export DISPLAY; DISPLAY=$(cat "$root/display-$1"); fi
@@ -38,6 +41,17 @@ start_xvfb() {
   done
   echo "no free X display for Xvfb" >&2
   return 1
+}
+
+install_fake_netsh() {
+  local kind=$1 dir
+  local fake=${PRAVEX_FAKE_NETSH:-$(dirname "$root")/testbin/fake_netsh.exe}
+  [ -f "$fake" ] || return 0
+  for dir in system32 syswow64; do
+    local target="$root/prefix-$kind/drive_c/windows/$dir"
+    [ -d "$target" ] || continue
+    cmp -s "$fake" "$target/netsh.exe" || cp -f "$fake" "$target/netsh.exe"
+  done
 }
 
 make_prefix() {
@@ -66,11 +80,13 @@ case "$cmd" in
     pids=()
     for kind in "$@"; do make_prefix "$kind" & pids+=($!); done
     for p in "${pids[@]}"; do wait "$p"; done
+    for kind in "$@"; do install_fake_netsh "$kind"; done
     echo "$@" >"$root/kinds"
     ;;
   run)
     kind=$1
     shift
+    install_fake_netsh "$kind"
     common_env "$kind"
     exec wine "$@"
     ;;
