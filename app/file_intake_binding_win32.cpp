@@ -12,6 +12,7 @@
 #include "intake/open_dialog_win32.h"
 #include "app/startup_hooks_win32.h"
 #include "base/win32_window_text.h"
+#include "tasks/task_runner.h"
 
 namespace pravex {
 
@@ -30,9 +31,15 @@ void queue_drop(const std::vector<IntakeName>& names) {
   PostMessageA(main_window().window, kTakeInDropMessage, 0, 0);
 }
 
-// Each file of a drop is taken in alone, in drop order.
+// Each file of a drop is taken in alone, in drop order. While a run waits for a command, the window
+// still serves messages; a file taken in then would rewrite the path box under the run, so it waits
+// in the queue until the run has ended.
 void take_in_next_drop() {
   if (g_pending_drops.empty()) return;
+  if (task_running()) {
+    when_no_task_runs([] { PostMessageA(main_window().window, kTakeInDropMessage, 0, 0); });
+    return;
+  }
   const std::vector<IntakeName> names = std::move(g_pending_drops.front());
   g_pending_drops.pop_front();
   MainWindow& window = main_window();
@@ -44,6 +51,10 @@ void take_in_next_drop() {
 }  // namespace
 
 void take_in_file(MainWindow& window, const std::string& text) {
+  if (task_running()) {
+    queue_drop({IntakeName{text, true, {}}});
+    return;
+  }
   set_window_text(window.control(ids::kResultBox), "");
   const std::optional<std::string> path = intake_text(text);
   if (!path) {
@@ -61,6 +72,10 @@ void choose_file(MainWindow& window) {
   static OpenFileDialog dialog;  // keeps the chosen name between uses
   const IntakeName name = dialog.choose(window.window);
   if (name.ansi.empty() && name.wide.empty()) return;
+  if (task_running()) {  // the dialog was opened while a run waited for a command
+    queue_drop({name});
+    return;
+  }
   take_in_files(
       {name},
       [&window](const std::string& text) {

@@ -1,5 +1,8 @@
 #include "tasks/task_runner.h"
 
+#include <deque>
+#include <utility>
+
 #include "base/gbk_text.h"
 
 namespace pravex {
@@ -16,6 +19,7 @@ constexpr const char* kNoScalingPhrase = "高DPI禁止缩放 ";
 constexpr const char* kCompatPhrase = "兼容模式 ";
 
 bool g_task_running = false;
+std::deque<std::function<void()>> g_after_task;
 
 struct Choices {
   bool dep, admin, no_scaling, compat, run, no_network;
@@ -89,7 +93,22 @@ TaskScope::TaskScope() : started_(!g_task_running) {
 }
 
 TaskScope::~TaskScope() {
-  if (started_) g_task_running = false;
+  if (!started_) return;
+  g_task_running = false;
+  // An action may start a task of its own; the ones after it then wait for that one.
+  while (!g_task_running && !g_after_task.empty()) {
+    std::function<void()> action = std::move(g_after_task.front());
+    g_after_task.pop_front();
+    action();
+  }
+}
+
+void when_no_task_runs(std::function<void()> action) {
+  if (g_task_running) {
+    g_after_task.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 bool task_running() { return g_task_running; }
@@ -115,7 +134,7 @@ void run_tasks(TaskWindow& window, TaskOperations& ops) {
   } else {
     run_plain_branch(window, ops, choices, path);
   }
-  ops.network_step_and_refresh(window, choices.no_network);
+  ops.network_step_and_refresh(window, path, choices.no_network);
 }
 
 }  // namespace pravex

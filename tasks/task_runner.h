@@ -3,6 +3,7 @@
 // and the system only through the two interfaces below, so it runs the same with fakes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tasks/layer_string.h"
@@ -34,9 +35,9 @@ class TaskOperations {
   virtual LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                                      int compat_index) = 0;
   virtual bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) = 0;
-  // The end of every run past the path checks: the network block when "禁止连网" is ticked, then the
-  // refresh of the list on show.
-  virtual void network_step_and_refresh(TaskWindow& window, bool no_network) = 0;
+  // The end of every run past the path checks: the network block of path (the path this run read,
+  // whatever the path box shows by now) when "禁止连网" is ticked, then the refresh of the list on show.
+  virtual void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) = 0;
 };
 
 // One run, on the GUI thread. A call made while another run is under way (re-entered from a message
@@ -45,6 +46,10 @@ void run_tasks(TaskWindow& window, TaskOperations& ops);
 
 // True while a task holds a TaskScope, a run of run_tasks included.
 bool task_running();
+
+// Calls action once no task runs: at once when none does, else when the running one ends (in the
+// order the actions were given). Files taken in during a run wait for its end this way.
+void when_no_task_runs(std::function<void()> action);
 
 // Marks a task as running for its lifetime, unless one already runs: then started() is false and
 // the caller must do nothing. For other user-started tasks that wait on commands (unblocking).

@@ -50,6 +50,7 @@ class FakeOperations : public TaskOperations {
   std::vector<LayerCall> layer_calls;
   std::vector<std::string> elevated;
   std::vector<bool> network_steps;
+  std::vector<std::string> network_paths;
   std::vector<std::string> order;
   LayerFailures failures;
   std::function<void()> during_apply;
@@ -68,8 +69,9 @@ class FakeOperations : public TaskOperations {
     order.push_back("elevated");
     return false;  // a refused prompt changes nothing in the report
   }
-  void network_step_and_refresh(TaskWindow&, bool no_network) override {
+  void network_step_and_refresh(TaskWindow&, const std::string& path, bool no_network) override {
     network_steps.push_back(no_network);
+    network_paths.push_back(path);
     order.push_back("network");
   }
 };
@@ -264,6 +266,48 @@ TEST_F(TaskRunnerTest, RunStartedWhileOneIsUnderWayDoesNothing) {
   // Once the first run is over, the next one runs.
   run_tasks(second_window, second_ops);
   EXPECT_EQ(second_window.result, kGranted + "管理员权限 ");
+}
+
+// A file taken in while the run waits for a command rewrites the path box; the network step must
+// still block the program this run was started for.
+TEST_F(TaskRunnerTest, NetworkStepGetsThePathTheRunRead) {
+  window.tick({OptionBox::NoNetwork});
+  ops.during_apply = [&] { window.path = "C:\\Other\\dropped meanwhile.exe"; };
+  run_tasks(window, ops);
+  EXPECT_EQ(ops.network_paths, std::vector<std::string>{kPath});
+}
+
+TEST_F(TaskRunnerTest, ActionsWaitForTheRunningTaskAndRunInOrder) {
+  std::vector<std::string> done;
+  when_no_task_runs([&] { done.push_back("idle"); });
+  EXPECT_EQ(done, std::vector<std::string>{"idle"});
+  window.tick({OptionBox::Dep});
+  ops.during_apply = [&] {
+    when_no_task_runs([&] {
+      EXPECT_FALSE(task_running());
+      done.push_back("first");
+    });
+    when_no_task_runs([&] { done.push_back("second"); });
+    done.push_back("run");
+  };
+  run_tasks(window, ops);
+  EXPECT_EQ(done, (std::vector<std::string>{"idle", "run", "first", "second"}));
+}
+
+TEST_F(TaskRunnerTest, ActionThatStartsATaskHoldsOffTheNextOnes) {
+  std::vector<std::string> done;
+  {
+    const TaskScope running;
+    when_no_task_runs([&] {
+      const TaskScope own;
+      EXPECT_TRUE(own.started());
+      when_no_task_runs([&] { done.push_back("queued by the first"); });
+      done.push_back("first");
+    });
+    when_no_task_runs([&] { done.push_back("second"); });
+  }
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "second", "queued by the first"}));
+  EXPECT_FALSE(task_running());
 }
 
 TEST_F(TaskRunnerTest, TaskScopeHoldsOffRunsUntilItEnds) {

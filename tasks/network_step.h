@@ -1,0 +1,85 @@
+// The network step that ends every run of the task runner, and unblocking from the blocked list:
+// their order, decisions and texts. The window and the system are reached through the interfaces
+// below, so the same code runs in the tool and against fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tasks/task_runner.h"
+
+namespace pravex {
+
+// The list modes of the list panel.
+inline constexpr int kNoList = 0;
+inline constexpr int kUserEntryList = 1;
+inline constexpr int kDepList = 2;
+inline constexpr int kBlockedList = 3;
+
+// Where the blocked-program records live, under HKEY_LOCAL_MACHINE.
+inline constexpr const char* kRecordKey = "SOFTWARE\\Qvmt\\";
+
+inline constexpr const char* kBlockedText = "此程序已被禁止连接网络\r\n";
+inline constexpr const char* kAlreadyBlockedText = "此文件已经添加过无需重复添加";
+inline constexpr const char* kBlockFailedText = "未能禁止此程序连接网络，防火墙未接受规则\r\n";
+inline constexpr const char* kKeywordNameText = "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n";
+inline constexpr const char* kNoRuleNameText = "无法从此程序得到规则名称，无法禁止连网\r\n";
+inline constexpr const char* kUnblockedText = "此程序已经可以正常连网\r\n";
+inline constexpr const char* kUnblockFailedText = "未能删除此程序的防火墙规则，记录已保留\r\n";
+inline constexpr const char* kKeywordRecordText =
+    "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n";
+
+// What the network step needs of the main window besides the task window.
+class NetworkWindow {
+ public:
+  virtual ~NetworkWindow() = default;
+  virtual int list_mode() = 0;
+  // Rebuilds the list view with the list of that mode (1, 2 or 3), whatever list is on show.
+  virtual void fill_list(int mode) = 0;
+  // The list view holds a row whose first column is exactly text, letter case ignored.
+  virtual bool list_holds(const std::string& text) = 0;
+  // From now on, until the tool ends, the result box shows its text in red.
+  virtual void show_result_in_red() = 0;
+};
+
+// What the network step does to the system.
+class NetworkOperations {
+ public:
+  virtual ~NetworkOperations() = default;
+  virtual std::string product_name(const std::string& path) = 0;
+  virtual bool firewall_enabled() = 0;
+  virtual void start_firewall_service() = 0;
+  // Each true only when netsh accepted the command.
+  virtual bool add_block_rule(const std::string& rule_name, const std::string& path) = 0;
+  virtual bool delete_block_rule(const std::string& rule_name) = 0;
+  // The local date and time now, in the record's form.
+  virtual std::string date_time_text() = 0;
+  // Stores data (no zero byte added) as the record named rule_name.
+  virtual bool write_record(const std::string& rule_name, const std::string& data) = 0;
+};
+
+// Steps 4 and 5 of a run: blocks path when no_network is set, then refreshes the list on show.
+void network_step(TaskWindow& window, NetworkWindow& lists, NetworkOperations& ops, const std::string& path,
+                  bool no_network);
+
+// What unblocking does to the system.
+class UnblockOperations {
+ public:
+  virtual ~UnblockOperations() = default;
+  virtual bool delete_block_rule(const std::string& rule_name) = 0;
+  // True when a rule of that name exists, false when none does; nothing when netsh could not tell.
+  virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
+  virtual bool delete_record(const std::string& rule_name) = 0;
+};
+
+struct UnblockOutcome {
+  std::string text;  // the result box's new text
+  bool record_removed = false;
+};
+
+// Removes the block named rule_name: its rule, then its record. The record stays only while a rule
+// of that name may still exist, so the list never keeps an entry that cannot be removed, nor loses
+// one whose rule still blocks.
+UnblockOutcome unblock_program(const std::string& rule_name, UnblockOperations& ops);
+
+}  // namespace pravex
