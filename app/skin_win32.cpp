@@ -105,11 +105,28 @@ LRESULT custom_draw_check_box(NMCUSTOMDRAW& draw, const ControlRow* row) {
   return CDRF_SKIPDEFAULT;
 }
 
+namespace {
+
+// Text colours set while the tool runs; they last until it ends.
+std::map<int, COLORREF>& ink_overrides() {
+  static std::map<int, COLORREF> overrides;
+  return overrides;
+}
+
+}  // namespace
+
 HBRUSH control_colours(HDC dc, const ControlRow* row) {
   if (!row || row->fill == kNoColour) return nullptr;
-  if (row->ink != kNoColour) SetTextColor(dc, row->ink);
+  const auto override_ink = ink_overrides().find(row->id);
+  const COLORREF ink = override_ink != ink_overrides().end() ? override_ink->second : row->ink;
+  if (ink != kNoColour) SetTextColor(dc, ink);
   SetBkColor(dc, row->fill);
   return brush(row->fill);
+}
+
+void set_text_ink(HWND control, int control_id, COLORREF ink) {
+  ink_overrides()[control_id] = ink;
+  InvalidateRect(control, nullptr, TRUE);
 }
 
 }  // namespace pravex

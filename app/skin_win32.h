@@ -15,5 +15,7 @@ void draw_owner_item(const DRAWITEMSTRUCT& item, const ControlRow* row);
 LRESULT custom_draw_check_box(NMCUSTOMDRAW& draw, const ControlRow* row);
 // Brush for WM_CTLCOLOR*, with the row's text colour set on the device context; null: default.
 HBRUSH control_colours(HDC dc, const ControlRow* row);
+// From now on the control's text is drawn in ink instead of its row's colour; redraws it.
+void set_text_ink(HWND control, int control_id, COLORREF ink);
 
 }  // namespace pravex

@@ -1,9 +1,11 @@
 // The task runner's view of the main window: the path box, the option boxes, the compatibility
-// list and the result box.
+// list, the result box, and for the network step the list panel.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
+#include "app/skin_win32.h"
 #include "base/win32_window_text.h"
 #include "tasks/task_runner_win32.h"
 
@@ -23,7 +25,7 @@ int box_id(OptionBox box) {
   return 0;
 }
 
-class MainTaskWindow : public TaskWindow {
+class MainTaskWindow : public TaskWindow, public NetworkWindow {
  public:
   explicit MainTaskWindow(MainWindow& window) : window_(window) {}
 
@@ -40,6 +42,20 @@ class MainTaskWindow : public TaskWindow {
     append_window_text(window_.control(ids::kResultBox), text);
   }
 
+  int list_mode() override { return window_.list_mode; }
+  void fill_list(int mode) override { pravex::fill_list(window_, mode); }
+  // The list view's own search: whole text, letter case ignored, from the first row on.
+  bool list_holds(const std::string& text) override {
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = text.c_str();
+    return SendMessageA(window_.control(ids::kListView), LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(&find)) != -1;
+  }
+  void show_result_in_red() override {
+    set_text_ink(window_.control(ids::kResultBox), ids::kResultBox, RGB(255, 0, 0));
+  }
+
  private:
   MainWindow& window_;
 };
@@ -48,7 +64,7 @@ class MainTaskWindow : public TaskWindow {
 
 void run_tasks_on_window(MainWindow& window) {
   MainTaskWindow view(window);
-  run_tasks(view);
+  run_tasks(view, view);
 }
 
 }  // namespace pravex

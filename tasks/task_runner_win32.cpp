@@ -2,6 +2,7 @@
 
 #include "firewall/firewall_win32.h"
 #include "tasks/layer_writer_win32.h"
+#include "tasks/network_step_win32.h"
 
 namespace pravex {
 
@@ -9,6 +10,8 @@ namespace {
 
 class Win32TaskOperations : public TaskOperations {
  public:
+  explicit Win32TaskOperations(NetworkWindow& lists) : lists_(lists) {}
+
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
     return pravex::apply_layers(path, dep, admin, no_scaling, compat_index);
@@ -18,15 +21,19 @@ class Win32TaskOperations : public TaskOperations {
     return pravex::run_elevated(path, use_path, parameters);
   }
 
-  // Not built yet: the network block ("禁止连网") and the refresh of the list on show plug in here.
-  // Until then a ticked "禁止连网" blocks nothing and no list is refreshed.
-  void network_step_and_refresh(TaskWindow&, bool) override {}
+  void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
+    SystemNetworkOperations network;
+    network_step(window, lists_, network, path, no_network);
+  }
+
+ private:
+  NetworkWindow& lists_;
 };
 
 }  // namespace
 
-void run_tasks(TaskWindow& window) {
-  Win32TaskOperations operations;
+void run_tasks(TaskWindow& window, NetworkWindow& lists) {
+  Win32TaskOperations operations(lists);
   run_tasks(window, operations);
 }
 

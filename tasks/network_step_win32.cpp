@@ -1,0 +1,57 @@
+#include "tasks/network_step_win32.h"
+
+#include "firewall/firewall_win32.h"
+#include "sysinfo/date_time_text_win32.h"
+#include "tasks/registry_views_win32.h"
+#include "tasks/version_record_win32.h"
+
+namespace pravex {
+
+namespace {
+
+constexpr int kLocalMachine = 4;
+
+class SystemUnblockOperations : public UnblockOperations {
+ public:
+  bool delete_block_rule(const std::string& rule_name) override {
+    return pravex::delete_block_rule(rule_name);
+  }
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
+    return pravex::block_rule_exists(rule_name);
+  }
+  bool delete_record(const std::string& rule_name) override {
+    return delete_registry_value(kLocalMachine, kRecordKey, rule_name);
+  }
+};
+
+}  // namespace
+
+std::string SystemNetworkOperations::product_name(const std::string& path) {
+  return version_string(path, "ProductName");
+}
+
+bool SystemNetworkOperations::firewall_enabled() { return pravex::firewall_enabled(); }
+
+// A service that does not start shows in the rule command, which then fails and is reported.
+void SystemNetworkOperations::start_firewall_service() { firewall_service(true); }
+
+bool SystemNetworkOperations::add_block_rule(const std::string& rule_name, const std::string& path) {
+  return pravex::add_block_rule(rule_name, path);
+}
+
+bool SystemNetworkOperations::delete_block_rule(const std::string& rule_name) {
+  return pravex::delete_block_rule(rule_name);
+}
+
+std::string SystemNetworkOperations::date_time_text() { return pravex::date_time_text(std::nullopt, 0, 0); }
+
+bool SystemNetworkOperations::write_record(const std::string& rule_name, const std::string& data) {
+  return write_record_value(kLocalMachine, kRecordKey, rule_name, data);
+}
+
+UnblockOutcome unblock_program(const std::string& rule_name) {
+  SystemUnblockOperations operations;
+  return unblock_program(rule_name, operations);
+}
+
+}  // namespace pravex

@@ -1,0 +1,25 @@
+// The network step and unblocking bound to the system: version resource, firewall, netsh and the
+// blocked-program records in the registry.
+#pragma once
+
+#include <string>
+
+#include "tasks/network_step.h"
+
+namespace pravex {
+
+class SystemNetworkOperations : public NetworkOperations {
+ public:
+  std::string product_name(const std::string& path) override;
+  bool firewall_enabled() override;
+  void start_firewall_service() override;
+  bool add_block_rule(const std::string& rule_name, const std::string& path) override;
+  bool delete_block_rule(const std::string& rule_name) override;
+  std::string date_time_text() override;
+  bool write_record(const std::string& rule_name, const std::string& data) override;
+};
+
+// Unblocks through netsh and the records under HKEY_LOCAL_MACHINE kRecordKey (64-bit view).
+UnblockOutcome unblock_program(const std::string& rule_name);
+
+}  // namespace pravex
