@@ -63,6 +63,7 @@ class TimedSystem : public ListSystem {
   }
   bool delete_registry_value(int, const std::string&, const std::string&) override { return false; }
   bool delete_block_rule(const std::string&) override { return false; }
+  std::optional<bool> block_rule_exists(const std::string&) override { return std::nullopt; }
 
   double system_ms = 0;
 

@@ -3,10 +3,28 @@
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
 #include "lists/value_lines.h"
+#include "tasks/network_step.h"
 
 namespace pravex {
 
 namespace {
+
+// Unblocking's view of the system: the firewall and the records under the stored record key.
+class ListUnblockOperations : public UnblockOperations {
+ public:
+  explicit ListUnblockOperations(ListSystem& system) : system_(system) {}
+  bool delete_block_rule(const std::string& rule_name) override { return system_.delete_block_rule(rule_name); }
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
+    return system_.block_rule_exists(rule_name);
+  }
+  bool delete_record(const std::string& rule_name) override {
+    const std::string key_path = record_key_path();
+    return !key_path.empty() && system_.delete_registry_value(kRootLocalMachine, key_path, rule_name);
+  }
+
+ private:
+  ListSystem& system_;
+};
 
 void start_fill(ListWindow& window, int mode) {
   window.begin_fill();
@@ -88,10 +106,8 @@ void fill_list(ListWindow& window, ListSystem& system, int mode) {
 }
 
 void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name) {
-  if (!system.delete_block_rule(rule_name)) return;
-  const std::string key_path = record_key_path();
-  if (!key_path.empty()) system.delete_registry_value(kRootLocalMachine, key_path, rule_name);
-  window.set_result(kUnblockedText);
+  ListUnblockOperations operations(system);
+  window.set_result(unblock_program(rule_name, operations).text);
   fill_blocked_list(window, system);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ class ListSystem {
   virtual bool delete_registry_value(int root, const std::string& key_path, const std::string& name) = 0;
   // Runs the firewall's delete command for the rule; true when it succeeded.
   virtual bool delete_block_rule(const std::string& rule_name) = 0;
+  // Asks the firewall whether a rule of that name exists; nothing when it cannot tell.
+  virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
 };
 
 // The key paths the lists read, deciphered from the stored texts; empty when a stored text does not
@@ -88,7 +91,7 @@ void fill_list(ListWindow& window, ListSystem& system, int mode);
 void remove_selected_permission(ListWindow& window, ListSystem& system, int mode);
 
 // The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record, the report and the refill.
+// record (kept only while a rule of its name may still exist), the report and the refill.
 void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name);
 
 }  // namespace pravex

@@ -76,12 +76,18 @@ class FakeListSystem : public ListSystem {
     rule_deletions.push_back(rule_name);
     return rule_deletion_succeeds;
   }
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
+    rule_queries.push_back(rule_name);
+    return rule_exists;
+  }
 
   std::map<std::string, std::string> keys;  // "root key" -> value lines
   std::set<std::string> existing;
   std::vector<std::string> enumerated;
   std::vector<std::string> deleted;
   std::vector<std::string> rule_deletions;
+  std::vector<std::string> rule_queries;
+  std::optional<bool> rule_exists = true;
   bool delete_succeeds = true;
   bool rule_deletion_succeeds = true;
 };
@@ -224,18 +230,36 @@ TEST(PermissionLists, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
   EXPECT_TRUE(window.rows.empty());
 }
 
-TEST(PermissionLists, FailedDeleteCommandChangesNothing) {
+TEST(PermissionLists, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAndSaysSo) {
+  for (const std::optional<bool> exists : {std::optional<bool>(true), std::optional<bool>()}) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
+    system.rule_deletion_succeeds = false;
+    system.rule_exists = exists;
+    fill_list(window, system, 3);
+    window.selected = 0;
+    remove_selected_permission(window, system, 3);
+    EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
+    EXPECT_EQ(system.rule_queries, std::vector<std::string>{"演示程序"});
+    EXPECT_TRUE(system.deleted.empty());
+    EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
+    EXPECT_EQ(window.rows.size(), 1u);
+  }
+}
+
+TEST(PermissionLists, RecordWhoseRuleIsGoneIsRemovedToo) {
   FakeListWindow window;
   FakeListSystem system;
   system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
   system.rule_deletion_succeeds = false;
+  system.rule_exists = false;
   fill_list(window, system, 3);
   window.selected = 0;
   remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-  EXPECT_TRUE(system.deleted.empty());
-  EXPECT_EQ(window.result, "before");
-  EXPECT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
+  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
+  EXPECT_TRUE(window.rows.empty());
 }
 
 TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
@@ -250,6 +274,7 @@ TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
     remove_selected_permission(window, system, mode);
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;
+    EXPECT_TRUE(system.rule_queries.empty()) << mode;
     EXPECT_EQ(window.result, "before") << mode;
   }
 }

@@ -83,6 +83,10 @@ bool Win32ListSystem::delete_block_rule(const std::string& rule_name) {
   return pravex::delete_block_rule(rule_name);
 }
 
+std::optional<bool> Win32ListSystem::block_rule_exists(const std::string& rule_name) {
+  return pravex::block_rule_exists(rule_name);
+}
+
 void fill_list(const ListControls& controls, int mode) {
   Win32ListWindow window(controls);
   Win32ListSystem system;

@@ -45,6 +45,7 @@ class Win32ListSystem : public ListSystem {
   std::string describe_layers(const std::string& path) override;
   bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override;
   bool delete_block_rule(const std::string& rule_name) override;
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override;
 };
 
 void fill_list(const ListControls& controls, int mode);

@@ -6,17 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "lists/permission_lists.h"
 #include "tasks/task_runner.h"
 
 namespace pravex {
 
-// The list modes of the list panel.
-inline constexpr int kNoList = 0;
-inline constexpr int kUserEntryList = 1;
-inline constexpr int kDepList = 2;
-inline constexpr int kBlockedList = 3;
-
-// Where the blocked-program records live, under HKEY_LOCAL_MACHINE.
+// Where the network step writes the blocked-program records, under HKEY_LOCAL_MACHINE; the blocked
+// list reads them from the same key, named by its stored text.
 inline constexpr const char* kRecordKey = "SOFTWARE\\Qvmt\\";
 
 inline constexpr const char* kBlockedText = "此程序已被禁止连接网络\r\n";
@@ -24,7 +20,6 @@ inline constexpr const char* kAlreadyBlockedText = "此文件已经添加过无�
 inline constexpr const char* kBlockFailedText = "未能禁止此程序连接网络，防火墙未接受规则\r\n";
 inline constexpr const char* kKeywordNameText = "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n";
 inline constexpr const char* kNoRuleNameText = "无法从此程序得到规则名称，无法禁止连网\r\n";
-inline constexpr const char* kUnblockedText = "此程序已经可以正常连网\r\n";
 inline constexpr const char* kUnblockFailedText = "未能删除此程序的防火墙规则，记录已保留\r\n";
 inline constexpr const char* kKeywordRecordText =
     "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n";

@@ -123,6 +123,9 @@ class NetworkStepTest : public testing::Test {
   FakeOperations ops{system};
 };
 
+// The blocked list reads the records from the key its stored text names: the one written here.
+TEST(NetworkStepRecords, ListReadsTheKeyTheStepWrites) { EXPECT_EQ(record_key_path(), kRecordKey); }
+
 TEST_F(NetworkStepTest, BlocksInOrderAndRecordsTheTime) {
   lists.mode = kDepList;
   network_step(window, lists, ops, kPath, true);
@@ -219,7 +222,7 @@ TEST_F(NetworkStepTest, NamesNetshCannotTakeAreRefusedWithoutACommand) {
 }
 
 TEST_F(NetworkStepTest, WithoutNoNetworkOnlyTheListOnShowIsRefreshed) {
-  for (int mode : {kNoList, kUserEntryList, kDepList, kBlockedList, 7}) {
+  for (int mode : {0, 1, 2, 3, 7}) {
     FakeSystem s;
     FakeWindow w;
     FakeLists l{s};

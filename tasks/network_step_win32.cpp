@@ -11,19 +11,6 @@ namespace {
 
 constexpr int kLocalMachine = 4;
 
-class SystemUnblockOperations : public UnblockOperations {
- public:
-  bool delete_block_rule(const std::string& rule_name) override {
-    return pravex::delete_block_rule(rule_name);
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    return pravex::block_rule_exists(rule_name);
-  }
-  bool delete_record(const std::string& rule_name) override {
-    return delete_registry_value(kLocalMachine, kRecordKey, rule_name);
-  }
-};
-
 }  // namespace
 
 std::string SystemNetworkOperations::product_name(const std::string& path) {
@@ -47,11 +34,6 @@ std::string SystemNetworkOperations::date_time_text() { return pravex::date_time
 
 bool SystemNetworkOperations::write_record(const std::string& rule_name, const std::string& data) {
   return write_record_value(kLocalMachine, kRecordKey, rule_name, data);
-}
-
-UnblockOutcome unblock_program(const std::string& rule_name) {
-  SystemUnblockOperations operations;
-  return unblock_program(rule_name, operations);
 }
 
 }  // namespace pravex

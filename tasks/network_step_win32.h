@@ -1,5 +1,5 @@
-// The network step and unblocking bound to the system: version resource, firewall, netsh and the
-// blocked-program records in the registry.
+// The network step bound to the system: version resource, firewall, netsh and the blocked-program
+// records in the registry.
 #pragma once
 
 #include <string>
@@ -18,8 +18,5 @@ class SystemNetworkOperations : public NetworkOperations {
   std::string date_time_text() override;
   bool write_record(const std::string& rule_name, const std::string& data) override;
 };
-
-// Unblocks through netsh and the records under HKEY_LOCAL_MACHINE kRecordKey (64-bit view).
-UnblockOutcome unblock_program(const std::string& rule_name);
 
 }  // namespace pravex

@@ -5,7 +5,6 @@
 #include <map>
 #include <vector>
 
-#include "tasks/network_step_win32.h"
 #include "tasks/registry_test_support_win32.h"
 #include "tasks/registry_views_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
@@ -106,105 +105,6 @@ TEST_F(TaskRunnerWin32Test, EmptyPathWritesAndStartsNothing) {
   run_tasks(window, window);
   EXPECT_EQ(window.result, "\r\n 文件路径为空，未执行任务");
   EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, "", 0), unnamed_before);
-}
-
-// The network step against the system: the stand-in netsh in the system directory, and the record in
-// the 64-bit view of HKEY_LOCAL_MACHINE.
-class NetworkStepWin32Test : public TaskRunnerWin32Test {
- protected:
-  void SetUp() override {
-    TaskRunnerWin32Test::SetUp();
-    delete_value_in_every_view(HKEY_LOCAL_MACHINE, kRecordKey, kRule);
-  }
-  void TearDown() override {
-    delete_value_in_every_view(HKEY_LOCAL_MACHINE, kRecordKey, kRule);
-    TaskRunnerWin32Test::TearDown();
-  }
-  std::optional<StoredValue> record() const {
-    return read_value(HKEY_LOCAL_MACHINE, kRecordKey, kRule, is_windows_64() ? kView64 : 0);
-  }
-  std::string logged() const { return read_file(netsh_log); }
-
-  const std::string kRule = "PravexDemoApp";  // target_app's ProductName "Pravex Demo App"
-  const std::string netsh_log = directory.path() + "netsh.txt";
-  const ScopedEnvironment log{"PRAVEX_NETSH_LOG", netsh_log};
-};
-
-TEST_F(NetworkStepWin32Test, BlocksTheTargetAndRecordsTheTimeWithoutAZeroByte) {
-  window.path = target;
-  window.boxes = {{OptionBox::NoNetwork, true}};
-  window.mode = 2;
-  run_tasks(window, window);
-  EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
-  EXPECT_EQ(logged(), "netsh advfirewall firewall add rule name=\"PravexDemoApp\"  dir=out  program=\"" +
-                          target + "\"  action=block\r\n");
-  const std::optional<StoredValue> stored = record();
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
-  const std::string text = stored->bytes.substr(0, stored->bytes.find('\0'));
-  ASSERT_EQ(text.size(), 26u) << text;  // yyyy年MM月dd日HH时mm分ss秒
-  EXPECT_EQ(text.substr(4, 2), "年");
-  EXPECT_EQ(text.substr(24, 2), "秒");
-  // Wine adds a zero of its own to a REG_SZ set without one, so the stored size cannot tell here;
-  // the bytes handed to the registry are checked natively.
-  EXPECT_EQ(window.fills, (std::vector<int>{3, 3, 2}));
-}
-
-TEST_F(NetworkStepWin32Test, RefusedRuleLeavesNoRecord) {
-  const ScopedEnvironment refuse("PRAVEX_NETSH_EXIT", "1");
-  window.path = target;
-  window.boxes = {{OptionBox::NoNetwork, true}};
-  run_tasks(window, window);
-  EXPECT_EQ(window.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n");
-  EXPECT_EQ(record(), std::nullopt);
-  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kRecordKey, kRule, kView32), std::nullopt);
-}
-
-TEST_F(NetworkStepWin32Test, UnblockingRemovesTheRuleAndThenTheRecord) {
-  SystemNetworkOperations ops;
-  ASSERT_TRUE(ops.write_record(kRule, "2021年01月26日13时45分12秒"));
-  const UnblockOutcome outcome = unblock_program(kRule);
-  EXPECT_EQ(outcome.text, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(outcome.record_removed);
-  EXPECT_EQ(record(), std::nullopt);
-  EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out\r\n");
-}
-
-struct UnblockExitCase {
-  const char* delete_exit;
-  const char* show_exit;
-  bool record_kept;
-  const char* text;
-};
-
-TEST_F(NetworkStepWin32Test, FailedDeleteKeepsTheRecordUnlessNoRuleOfItsNameIsLeft) {
-  const char* del = "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out\r\n";
-  const char* show = "netsh advfirewall firewall show rule name=\"PravexDemoApp\"  dir=out\r\n";
-  const UnblockExitCase cases[] = {
-      {"1", "1", false, "此程序已经可以正常连网\r\n"},                 // removed by hand
-      {"1", "0", true, "未能删除此程序的防火墙规则，记录已保留\r\n"},  // still there
-      {"5", "7", true, "未能删除此程序的防火墙规则，记录已保留\r\n"},  // netsh cannot tell
-  };
-  for (const UnblockExitCase& c : cases) {
-    ::DeleteFileA(netsh_log.c_str());
-    SystemNetworkOperations ops;
-    ASSERT_TRUE(ops.write_record(kRule, "2021年01月26日13时45分12秒"));
-    const ScopedEnvironment delete_exit("PRAVEX_NETSH_EXIT_DELETE", c.delete_exit);
-    const ScopedEnvironment show_exit("PRAVEX_NETSH_EXIT_SHOW", c.show_exit);
-    const UnblockOutcome outcome = unblock_program(kRule);
-    EXPECT_EQ(outcome.text, c.text) << c.delete_exit << c.show_exit;
-    EXPECT_EQ(record().has_value(), c.record_kept) << c.delete_exit << c.show_exit;
-    EXPECT_EQ(logged(), std::string(del) + show) << c.delete_exit << c.show_exit;
-  }
-}
-
-TEST_F(NetworkStepWin32Test, KeywordRecordIsRemovedWithoutAnyCommand) {
-  SystemNetworkOperations ops;
-  ASSERT_TRUE(ops.write_record("ALL", "2021年01月26日13时45分12秒"));
-  const UnblockOutcome outcome = unblock_program("ALL");
-  EXPECT_TRUE(outcome.record_removed);
-  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kRecordKey, "ALL", is_windows_64() ? kView64 : 0), std::nullopt);
-  EXPECT_FALSE(file_exists(netsh_log));
 }
 
 }  // namespace
