@@ -1,6 +1,9 @@
 #include "tests/e2e/harness.h"
 
 #include <objidl.h>
+// clang-format off
+#include <commctrl.h>
+// clang-format on
 #include <shlobj.h>
 #include <gdiplus.h>
 
@@ -97,19 +100,21 @@ bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
   return true;
 }
 
-PravexApp::PravexApp(std::vector<std::string> extra_environment) {
+PravexApp::PravexApp(std::vector<std::string> extra_environment, std::string program) {
   job_ = CreateJobObjectA(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
 
-  std::string command = "\"" + test_bin_dir() + "Pravex.exe\"";
+  if (program.empty()) program = test_bin_dir() + "Pravex.exe";
+  const std::string directory = program.substr(0, program.find_last_of('\\') + 1);
+  std::string command = "\"" + program + "\"";
   std::string environment = environment_block(extra_environment);
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, environment.data(),
-                      test_bin_dir().c_str(), &startup, &info)) {
+                      directory.c_str(), &startup, &info)) {
     return;
   }
   AssignProcessToJobObject(job_, info.hProcess);
@@ -237,6 +242,96 @@ std::string settings_file_path() {
 void remove_settings_file() {
   SetFileAttributesA(settings_file_path().c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(settings_file_path().c_str());
+}
+
+namespace {
+
+// Memory in another process, for the list-view messages that carry a pointer.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size) {
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    process_.reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id));
+    if (process_) address_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteMemory() {
+    if (address_) VirtualFreeEx(process_.get(), address_, 0, MEM_RELEASE);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+  char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+  LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
+  void write(const void* data, std::size_t size) { WriteProcessMemory(process_.get(), address_, data, size, nullptr); }
+  void read(void* data, std::size_t size, std::size_t offset) const {
+    ReadProcessMemory(process_.get(), at(offset), data, size, nullptr);
+  }
+
+ private:
+  UniqueHandle process_;
+  void* address_ = nullptr;
+};
+
+}  // namespace
+
+int list_row_count(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::string list_cell(HWND list, int row, int column) {
+  constexpr std::size_t kTextSize = 2048;
+  RemoteMemory remote(list, sizeof(LVITEMA) + kTextSize);
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.cchTextMax = kTextSize;
+  item.pszText = remote.at(sizeof(LVITEMA));
+  remote.write(&item, sizeof item);
+  const auto length = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMTEXTA, row, remote.address()));
+  std::string text(length, '\0');
+  remote.read(text.data(), length, sizeof(LVITEMA));
+  return text;
+}
+
+int list_row_of(HWND list, const std::string& text, int column) {
+  for (int row = 0; row < list_row_count(list); ++row) {
+    if (list_cell(list, row, column) == text) return row;
+  }
+  return -1;
+}
+
+void select_list_row(HWND list, int row) {
+  RemoteMemory remote(list, sizeof(LVITEMA));
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  remote.write(&item, sizeof item);
+  SendMessageA(list, LVM_SETITEMSTATE, row, remote.address());
+}
+
+int count_pixels(HWND window, COLORREF colour) {
+  const RECT rect = screen_rect(window);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  UniqueHdc memory(CreateCompatibleDC(screen));
+  UniqueHgdiobj bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  SelectObject(memory.get(), old);
+  ReleaseDC(nullptr, screen);
+  const auto* bgrx = static_cast<const BYTE*>(bits);
+  int found = 0;
+  for (int i = 0; i < width * height; ++i) {
+    if (RGB(bgrx[i * 4 + 2], bgrx[i * 4 + 1], bgrx[i * 4]) == colour) ++found;
+  }
+  return found;
 }
 
 std::string save_screenshot(const std::string& name, HWND window) {

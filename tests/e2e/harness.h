@@ -25,7 +25,9 @@ bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 10000
 class PravexApp {
  public:
   // Environment entries ("NAME=value") added to the tool's environment, for the fixtures it starts.
-  explicit PravexApp(std::vector<std::string> extra_environment = {});
+  // The tool is started from `program` (by default Pravex.exe of the test folder), with the
+  // program's folder as its current directory.
+  explicit PravexApp(std::vector<std::string> extra_environment = {}, std::string program = {});
   ~PravexApp();
   PravexApp(const PravexApp&) = delete;
   PravexApp& operator=(const PravexApp&) = delete;
@@ -72,6 +74,16 @@ std::string settings_file_path();
 void remove_settings_file();
 using fixtures::file_exists;
 using fixtures::read_file;  // the whole file; empty when it cannot be read
+
+// Report list views of the tool's process, read and driven across the process boundary.
+int list_row_count(HWND list);
+std::string list_cell(HWND list, int row, int column);
+// The first row whose cell in `column` is exactly `text`; -1 when none is.
+int list_row_of(HWND list, const std::string& text, int column);
+void select_list_row(HWND list, int row);
+
+// How many pixels of the window, as it is on the screen, have exactly this colour.
+int count_pixels(HWND window, COLORREF colour);
 
 // Saves the display (or one window of it) as a PNG under the artifacts folder; returns its path.
 std::string save_screenshot(const std::string& name, HWND window = nullptr);
