@@ -2,6 +2,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "lists/permission_lists_win32.h"
+#include "tasks/task_runner.h"
 
 namespace pravex {
 
@@ -15,7 +16,11 @@ ListControls list_controls(const MainWindow& window) {
 
 void fill_list(MainWindow& window, int mode) { fill_list(list_controls(window), mode); }
 
+// Unblocking waits for netsh while the window serves messages: no run may start meanwhile, and a
+// removal asked for during a run does nothing.
 void remove_selected_permission(MainWindow& window) {
+  const TaskScope scope;
+  if (!scope.started()) return;
   remove_selected_permission(list_controls(window), window.list_mode);
 }
 

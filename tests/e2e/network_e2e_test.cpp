@@ -226,6 +226,22 @@ TEST_F(NetworkTest, FailedDeleteKeepsTheRecordUnlessItsRuleIsGone) {
   }
 }
 
+// Unblocking waits for netsh too; asked for while a run waits, it must not run beside it.
+TEST_F(NetworkTest, RemovalAskedForDuringARunDoesNothing) {
+  store_record("无名程序", "2021年01月26日13时45分12秒");
+  start({"PRAVEX_NETSH_DELAY_MS=3000"});
+  show_blocked_list();
+  set_text(app_->control(ids::kPathBox), target_);
+  post_click(app_->find("执行任务"));
+  ASSERT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n"; })) << result();
+  unblock_row_named("无名程序");  // returns once the tool has handled it
+  ASSERT_FALSE(file_exists(netsh_log_)) << "the removal came after the run";
+  EXPECT_EQ(result(), "已赐予该程序以下权限\r\n");
+  EXPECT_TRUE(wait_until([this] { return result() == kBlocked; }, 20000)) << result();
+  EXPECT_EQ(logged(), add_line(kDemoRule, target_));
+  EXPECT_NE(record("无名程序"), "<absent>");
+}
+
 TEST_F(NetworkTest, ProgramWithoutAProductNameIsBlockedUnderItsFileName) {
   const std::string program = folder_.path() + "无名 程序.exe";
   ASSERT_TRUE(CopyFileA((test_bin_dir() + "target_app_no_product.exe").c_str(), program.c_str(), FALSE));
