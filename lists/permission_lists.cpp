@@ -3,7 +3,7 @@
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
 #include "lists/value_lines.h"
-#include "tasks/network_step.h"
+#include "lists/unblocking.h"
 
 namespace pravex {
 

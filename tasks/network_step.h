@@ -1,9 +1,7 @@
-// The network step that ends every run of the task runner, and unblocking from the blocked list:
-// their order, decisions and texts. The window and the system are reached through the interfaces
-// below, so the same code runs in the tool and against fakes.
+// The network step that ends every run of the task runner: its order, decisions and texts. The window and the
+// system are reached through the interfaces below, so the same code runs in the tool and against fakes.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "lists/permission_lists.h"
@@ -56,25 +54,5 @@ class NetworkOperations {
 // Steps 4 and 5 of a run: blocks path when no_network is set, then refreshes the list on show.
 void network_step(TaskWindow& window, NetworkWindow& lists, NetworkOperations& ops, const std::string& path,
                   bool no_network);
-
-// What unblocking does to the system.
-class UnblockOperations {
- public:
-  virtual ~UnblockOperations() = default;
-  virtual bool delete_block_rule(const std::string& rule_name) = 0;
-  // True when a rule of that name exists, false when none does; nothing when netsh could not tell.
-  virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
-  virtual bool delete_record(const std::string& rule_name) = 0;
-};
-
-struct UnblockOutcome {
-  std::string text;  // the result box's new text
-  bool record_removed = false;
-};
-
-// Removes the block named rule_name: its rule, then its record. The record stays only while a rule
-// of that name may still exist, so the list never keeps an entry that cannot be removed, nor loses
-// one whose rule still blocks.
-UnblockOutcome unblock_program(const std::string& rule_name, UnblockOperations& ops);
 
 }  // namespace pravex

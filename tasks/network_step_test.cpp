@@ -65,16 +65,13 @@ class FakeLists : public NetworkWindow {
   FakeSystem& system_;
 };
 
-class FakeOperations : public NetworkOperations, public UnblockOperations {
+class FakeOperations : public NetworkOperations {
  public:
   explicit FakeOperations(FakeSystem& system) : system_(system) {}
   std::string product = "Pravex Demo App";
   bool enabled = true;
   bool netsh_accepts = true;
   bool record_writes = true;
-  bool record_deletes = true;
-  std::optional<bool> query_answer_override;
-  bool netsh_answers = true;
 
   std::string product_name(const std::string& path) override {
     system_.calls.push_back("product " + path);
@@ -94,20 +91,11 @@ class FakeOperations : public NetworkOperations, public UnblockOperations {
     system_.calls.push_back("delete " + rule_name);
     return netsh_accepts && system_.rules.erase(rule_name) > 0;
   }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    system_.calls.push_back("query " + rule_name);
-    if (!netsh_answers) return std::nullopt;
-    return system_.rules.count(rule_name) > 0;
-  }
   std::string date_time_text() override { return kTime; }
   bool write_record(const std::string& rule_name, const std::string& data) override {
     system_.calls.push_back("record " + rule_name + " " + data);
     if (record_writes) system_.records[rule_name] = data;
     return record_writes;
-  }
-  bool delete_record(const std::string& rule_name) override {
-    system_.calls.push_back("forget " + rule_name);
-    return record_deletes && system_.records.erase(rule_name) > 0;
   }
 
  private:
@@ -233,90 +221,6 @@ TEST_F(NetworkStepTest, WithoutNoNetworkOnlyTheListOnShowIsRefreshed) {
     EXPECT_EQ(s.calls, expected) << mode;
     EXPECT_EQ(w.result, "已赐予该程序以下权限\r\n");
   }
-}
-
-struct UnblockCase {
-  const char* name;
-  std::string rule;
-  bool rule_exists;
-  bool netsh_accepts;
-  bool netsh_answers;
-  std::vector<std::string> calls;
-  std::string text;
-  bool record_kept;
-};
-
-TEST(Unblock, RecordGoesOnlyWhenNoRuleOfItsNameIsLeft) {
-  const std::string unblocked = "此程序已经可以正常连网\r\n";
-  const std::string failed = "未能删除此程序的防火墙规则，记录已保留\r\n";
-  const UnblockCase cases[] = {
-      {"rule deleted", "Demo", true, true, true, {"delete Demo", "forget Demo"}, unblocked, false},
-      {"rule removed by hand",
-       "Demo",
-       false,
-       true,
-       true,
-       {"delete Demo", "query Demo", "forget Demo"},
-       unblocked,
-       false},
-      {"delete refused, rule still there",
-       "Demo",
-       true,
-       false,
-       true,
-       {"delete Demo", "query Demo"},
-       failed,
-       true},
-      {"delete refused, netsh cannot tell",
-       "Demo",
-       true,
-       false,
-       false,
-       {"delete Demo", "query Demo"},
-       failed,
-       true},
-      {"netsh cannot start at all", "Demo", false, false, false, {"delete Demo", "query Demo"}, failed, true},
-      {"keyword name",
-       "a l l",
-       true,
-       true,
-       true,
-       {"forget a l l"},
-       "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n",
-       false},
-      {"keyword name in capitals",
-       "ALL",
-       true,
-       true,
-       true,
-       {"forget ALL"},
-       "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n",
-       false},
-      {"unnamed record", "", false, true, true, {"forget "}, unblocked, false},
-  };
-  for (const UnblockCase& c : cases) {
-    FakeSystem system;
-    system.records[c.rule] = "2021年01月26日13时45分12秒";
-    if (c.rule_exists) system.rules.insert(c.rule);
-    FakeOperations ops{system};
-    ops.netsh_accepts = c.netsh_accepts;
-    ops.netsh_answers = c.netsh_answers;
-    const UnblockOutcome outcome = unblock_program(c.rule, ops);
-    EXPECT_EQ(system.calls, c.calls) << c.name;
-    EXPECT_EQ(outcome.text, c.text) << c.name;
-    EXPECT_EQ(outcome.record_removed, !c.record_kept) << c.name;
-    EXPECT_EQ(system.records.count(c.rule), c.record_kept ? 1u : 0u) << c.name;
-  }
-}
-
-TEST(Unblock, RecordDeletionThatFailsIsReportedToTheCaller) {
-  FakeSystem system;
-  system.rules.insert("Demo");
-  FakeOperations ops{system};
-  ops.record_deletes = false;
-  const UnblockOutcome outcome = unblock_program("Demo", ops);
-  EXPECT_EQ(outcome.text, "此程序已经可以正常连网\r\n");
-  EXPECT_FALSE(outcome.record_removed);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "lists/unblocking.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace pravex {
+namespace {
+
+// The firewall's rules and the records as the fake sees them, and every call in order.
+class FakeOperations : public UnblockOperations {
+ public:
+  std::set<std::string> rules;
+  std::map<std::string, std::string> records;
+  std::vector<std::string> calls;
+  bool netsh_accepts = true;
+  bool netsh_answers = true;
+  bool record_deletes = true;
+
+  bool delete_block_rule(const std::string& rule_name) override {
+    calls.push_back("delete " + rule_name);
+    return netsh_accepts && rules.erase(rule_name) > 0;
+  }
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
+    calls.push_back("query " + rule_name);
+    if (!netsh_answers) return std::nullopt;
+    return rules.count(rule_name) > 0;
+  }
+  bool delete_record(const std::string& rule_name) override {
+    calls.push_back("forget " + rule_name);
+    return record_deletes && records.erase(rule_name) > 0;
+  }
+};
+
+struct UnblockCase {
+  const char* name;
+  std::string rule;
+  bool rule_exists;
+  bool netsh_accepts;
+  bool netsh_answers;
+  std::vector<std::string> calls;
+  std::string text;
+  bool record_kept;
+};
+
+TEST(Unblock, RecordGoesOnlyWhenNoRuleOfItsNameIsLeft) {
+  const std::string unblocked = "此程序已经可以正常连网\r\n";
+  const std::string failed = "未能删除此程序的防火墙规则，记录已保留\r\n";
+  const UnblockCase cases[] = {
+      {"rule deleted", "Demo", true, true, true, {"delete Demo", "forget Demo"}, unblocked, false},
+      {"rule removed by hand",
+       "Demo",
+       false,
+       true,
+       true,
+       {"delete Demo", "query Demo", "forget Demo"},
+       unblocked,
+       false},
+      {"delete refused, rule still there",
+       "Demo",
+       true,
+       false,
+       true,
+       {"delete Demo", "query Demo"},
+       failed,
+       true},
+      {"delete refused, netsh cannot tell",
+       "Demo",
+       true,
+       false,
+       false,
+       {"delete Demo", "query Demo"},
+       failed,
+       true},
+      {"netsh cannot start at all", "Demo", false, false, false, {"delete Demo", "query Demo"}, failed, true},
+      {"keyword name",
+       "a l l",
+       true,
+       true,
+       true,
+       {"forget a l l"},
+       "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n",
+       false},
+      {"keyword name in capitals",
+       "ALL",
+       true,
+       true,
+       true,
+       {"forget ALL"},
+       "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n",
+       false},
+      {"unnamed record", "", false, true, true, {"forget "}, unblocked, false},
+  };
+  for (const UnblockCase& c : cases) {
+    FakeOperations ops;
+    ops.records[c.rule] = "2021年01月26日13时45分12秒";
+    if (c.rule_exists) ops.rules.insert(c.rule);
+    ops.netsh_accepts = c.netsh_accepts;
+    ops.netsh_answers = c.netsh_answers;
+    const UnblockOutcome outcome = unblock_program(c.rule, ops);
+    EXPECT_EQ(ops.calls, c.calls) << c.name;
+    EXPECT_EQ(outcome.text, c.text) << c.name;
+    EXPECT_EQ(outcome.record_removed, !c.record_kept) << c.name;
+    EXPECT_EQ(ops.records.count(c.rule), c.record_kept ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(Unblock, RecordDeletionThatFailsIsReportedToTheCaller) {
+  FakeOperations ops;
+  ops.rules.insert("Demo");
+  ops.record_deletes = false;
+  const UnblockOutcome outcome = unblock_program("Demo", ops);
+  EXPECT_EQ(outcome.text, "此程序已经可以正常连网\r\n");
+  EXPECT_FALSE(outcome.record_removed);
+}
+
+}  // namespace
+}  // namespace pravex
