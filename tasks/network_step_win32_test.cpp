@@ -114,7 +114,8 @@ TEST_F(NetworkWin32Test, RefusedRuleLeavesNoRecord) {
   EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kRecordKey, kRule, kView32), std::nullopt);
 }
 
-// A hidden window holding a report list view with the blocked list's columns and a result box.
+// A hidden window holding a report list view with the blocked list's columns and a result box, built
+// as the main window builds its own: the lists hold the rows and answer the view's text requests.
 class ListHost {
  public:
   ListHost() {
@@ -122,8 +123,8 @@ class ListHost {
     ::InitCommonControlsEx(&classes);
     parent_ = ::CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, nullptr, nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
-    controls_.list_view = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT, 0, 0, 480, 200,
-                                            parent_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    controls_.list_view = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT | LVS_OWNERDATA, 0, 0,
+                                            480, 200, parent_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     controls_.result_box = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 210, 480, 40, parent_,
                                              nullptr, ::GetModuleHandleA(nullptr), nullptr);
     const char* titles[] = {"文件名称", "文件路径", "文件权限"};
