@@ -2,7 +2,9 @@
 // prefix's system directory, the record under the tool's own key, the blocked list, and unblocking
 // from the list menu.
 #include <windows.h>
+// clang-format off
 #include <ole2.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
@@ -42,8 +44,8 @@ std::string record(const std::string& name, REGSAM view = record_view()) {
 
 void store_record(const std::string& name, const std::string& text) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | record_view(),
-                            nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRecordKey.c_str(), 0, nullptr, 0,
+                            KEY_SET_VALUE | record_view(), nullptr, &key, nullptr),
             ERROR_SUCCESS);
   RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                  static_cast<DWORD>(text.size()));
@@ -165,7 +167,8 @@ TEST_F(NetworkTest, SecondBlockOfTheSameNameInAnyLetterCaseIsRefusedInRed) {
   EXPECT_TRUE(wait_until([this] { return red_pixels() > 20; })) << red_pixels();
   save_screenshot("already-blocked-in-red", app_->main());
   const std::string first_record = record(kDemoRule);
-  Sleep(1100);  // a new record would carry a later time
+  // A new record would carry a later time.
+  Sleep(1100);
   block(test_bin_dir() + "target_app_case.exe");  // ProductName "PRAVEX demo APP"
   EXPECT_EQ(result(), kAlreadyBlocked);
   EXPECT_EQ(logged(), add_line(kDemoRule, target_));
@@ -259,7 +262,8 @@ TEST_F(NetworkTest, NetshBesidePravexIsNeverStarted) {
   const std::string program = folder_.path() + "Pravex.exe";
   ASSERT_TRUE(CopyFileA((test_bin_dir() + "Pravex.exe").c_str(), program.c_str(), FALSE));
   // A program that leaves a mark when started, planted where a search would find netsh first.
-  ASSERT_TRUE(CopyFileA((test_bin_dir() + "target_app.exe").c_str(), (folder_.path() + "netsh.exe").c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileA((test_bin_dir() + "target_app.exe").c_str(), (folder_.path() + "netsh.exe").c_str(), FALSE));
   start({}, program);
   block(target_);
   EXPECT_EQ(result(), kBlocked);
@@ -309,7 +313,8 @@ TEST_F(NetworkTest, FileDroppedWhileNetshRunsIsTakenInAfterTheRun) {
   // The run has written its report and now waits for netsh.
   ASSERT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n"; })) << result();
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-  const auto data = pravex::testing::FileData::make(pravex::testing::make_hdrop({pravex::testing::wide(second)}));
+  const auto data =
+      pravex::testing::FileData::make(pravex::testing::make_hdrop({pravex::testing::wide(second)}));
   const RECT body = screen_rect(app_->control(ids::kResultBox));
   SetCursorPos(body.left + 20, body.top + 10);
   DropAtOnce source;
