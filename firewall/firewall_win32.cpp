@@ -19,7 +19,9 @@ std::string own_executable_path() {
   }
 }
 
+// An empty command line is a command the builders refused: nothing is started for it.
 std::optional<unsigned long> run_netsh(const std::string& command_line) {
+  if (command_line.empty()) return std::nullopt;
   return run_system_command("netsh.exe", command_line);
 }
 
@@ -32,8 +34,7 @@ bool netsh_succeeds(const std::string& command_line) {
 
 bool add_block_rule(const std::string& rule_name, const std::string& program_path) {
   if (is_every_rule_name(rule_name)) return false;
-  const std::string command = add_rule_command(rule_name, program_path);
-  return !command.empty() && netsh_succeeds(command);
+  return netsh_succeeds(add_rule_command(rule_name, program_path));
 }
 
 bool delete_block_rule(const std::string& rule_name) {
