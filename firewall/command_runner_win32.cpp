@@ -48,7 +48,8 @@ UniqueHandle make_kill_on_close_job() {
 
 // A WOW64 process would otherwise be sent to the 32-bit system directory; it uses the 64-bit one,
 // like its registry writes, and only for the length of the start.
-bool create_process(const std::string& program, std::vector<char>& command_line, PROCESS_INFORMATION& info) {
+bool create_process(const std::string& program, std::vector<char>& command_line, DWORD flags,
+                    PROCESS_INFORMATION& info) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -57,7 +58,7 @@ bool create_process(const std::string& program, std::vector<char>& command_line,
   void* saved = nullptr;
   const bool switched = switch_view && disable_fs_redirection(&saved);
   const bool created = ::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &info) != FALSE;
+                                        CREATE_SUSPENDED | flags, nullptr, nullptr, &startup, &info) != FALSE;
   if (switched) revert_fs_redirection(saved);
   return created;
 }
@@ -75,7 +76,13 @@ bool start_in_job(const std::string& program, const std::string& command_line, S
   UniqueHandle job = make_kill_on_close_job();
   if (!job) return false;
   PROCESS_INFORMATION info = {};
-  if (!create_process(program, writable, info)) return false;
+  // Before Windows 8 a process in a job cannot join a second one; leaving the tool's own job, where
+  // that job allows it, keeps the command in ours. A job that refuses it refuses the start.
+  const std::vector<char> original = writable;
+  if (!create_process(program, writable, CREATE_BREAKAWAY_FROM_JOB, info)) {
+    writable = original;
+    if (!create_process(program, writable, 0, info)) return false;
+  }
   UniqueHandle process(info.hProcess);
   const UniqueHandle thread(info.hThread);
   // Outside a job that allows it, a process cannot join a second job before Windows 8; the
