@@ -194,5 +194,47 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
 }
 
+// Esc in the result box, the multi-line edit inside "文件处理", arrives there as a WM_CLOSE sent to
+// the group box: the window closes as it does for Esc anywhere else, and the group never goes alone.
+TEST_F(MainWindowTest, EscapeInTheResultBoxClosesTheWindow) {
+  HWND result_box = app.control(ids::kResultBox);
+  HWND group = app.find("文件处理", "Button");
+  const RECT box = screen_rect(result_box);
+  SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  const DWORD thread = GetWindowThreadProcessId(app.main(), nullptr);
+  ASSERT_TRUE(wait_until([thread, result_box] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == result_box;
+  })) << "the result box did not take the focus";
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(wait_until([this, group] { return !IsWindow(app.main()) || !IsWindow(group); }));
+  EXPECT_FALSE(IsWindow(app.main()) && !IsWindow(group)) << "the group was destroyed and the window stayed";
+  EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST(MainWindowContainers, CloseSentToAContainerClosesTheWindowAndNeverTheContainerAlone) {
+  const struct {
+    int id;
+    const char* what;
+  } cases[] = {
+      {ids::kOptionsGroup, "options group"}, {ids::kListPanel, "list panel"}, {ids::kBodyFrame, "body frame"},
+      {ids::kTitleStrip, "title strip"},     {ids::kCloseHolder, "holder"},   {ids::kHeaderAnimation, "sprite canvas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    HWND container = app.control(c.id);
+    ASSERT_NE(container, nullptr);
+    SendMessageA(container, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(app.main()) && !IsWindow(container)) << "the container was destroyed alone";
+    EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+  }
+}
+
 }  // namespace
 }  // namespace pravex::e2e
