@@ -66,9 +66,9 @@ void take_in_without_running(MainWindow& window, const std::vector<IntakeName>& 
   take_in_files(
       {names.front()},
       [&window](const std::string& text) {
-        const std::optional<std::string> path = intake_text(text);
-        set_window_text(window.control(ids::kPathBox), path.value_or(""));
-        show_refusal(window, path ? kPressExecuteText : kUnreadableShortcutText);
+        const IntakeText taken = intake_text(text);
+        set_window_text(window.control(ids::kPathBox), taken.path.value_or(""));
+        show_refusal(window, taken.path ? kPressExecuteText : taken.refusal);
       },
       [&window](const std::string& text) { show_refusal(window, text); });
 }
@@ -99,14 +99,15 @@ void take_in_file(MainWindow& window, const std::string& text) {
     return;
   }
   set_window_text(window.control(ids::kResultBox), "");
-  const std::optional<std::string> path = intake_text(text);
-  if (!path) {
-    // An unreadable shortcut leaves no target: nothing is written and nothing is started.
+  const IntakeText taken = intake_text(text);
+  if (!taken.path) {
+    // A shortcut that is unreadable, or names what the code page cannot hold, leaves no target:
+    // nothing is written and nothing is started.
     set_window_text(window.control(ids::kPathBox), "");
-    show_refusal(window, kUnreadableShortcutText);
+    show_refusal(window, taken.refusal);
     return;
   }
-  set_window_text(window.control(ids::kPathBox), *path);
+  set_window_text(window.control(ids::kPathBox), *taken.path);
   run_tasks_on_window(window);
 }
 

@@ -64,10 +64,11 @@ struct Intake {
       take_in_files(
           names,
           [this](const std::string& text) {
-            if (const auto path = intake_text(text)) {
-              path_texts.push_back(*path);
+            const IntakeText taken = intake_text(text);
+            if (taken.path) {
+              path_texts.push_back(*taken.path);
             } else {
-              messages.push_back(kUnreadableShortcutText);
+              messages.push_back(taken.refusal);
             }
           },
           [this](const std::string& message) { messages.push_back(message); });
