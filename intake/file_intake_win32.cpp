@@ -5,6 +5,8 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <memory>
+
 #include "base/win32_handles.h"
 #include "base/win32_window_text.h"
 
@@ -101,6 +103,20 @@ std::optional<std::wstring> link_text(Read read) {
   return std::nullopt;
 }
 
+// The target from the link's item list, whose names are held wide; the link's own path text is the
+// fallback, as some writers keep it in the code page only and bent to look-alikes.
+std::optional<std::wstring> link_target(IShellLinkW* link) {
+  PIDLIST_ABSOLUTE items = nullptr;
+  if (SUCCEEDED(link->GetIDList(&items)) && items) {
+    const std::unique_ptr<ITEMIDLIST_ABSOLUTE, decltype(&CoTaskMemFree)> owned(items, CoTaskMemFree);
+    const auto path = link_text([items](wchar_t* text, int size) {
+      return SHGetPathFromIDListEx(items, text, static_cast<DWORD>(size), GPFIDL_DEFAULT) ? S_OK : E_FAIL;
+    });
+    if (path && !path->empty()) return path;
+  }
+  return link_text([link](wchar_t* text, int size) { return link->GetPath(text, size, nullptr, 0); });
+}
+
 }  // namespace
 
 ShortcutReading read_shortcut(const std::string& path) {
@@ -115,7 +131,7 @@ ShortcutReading read_shortcut(const std::string& path) {
 
   // Read wide, then brought to the code page only when every character survives the round trip:
   // the ANSI link cuts a target at 259 bytes and bends characters to look-alikes.
-  const auto target = link_text([&link](wchar_t* text, int size) { return link->GetPath(text, size, nullptr, 0); });
+  const auto target = link_target(link.Get());
   if (!target || target->empty()) return {ShortcutOutcome::Unreadable, {}};
   const std::wstring arguments =
       link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); }).value_or(L"");
