@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/control_ids.h"
+#include "base/win32_handles.h"
 #include "intake/file_intake_win32_test.h"
 #include "tests/e2e/harness.h"
 
@@ -137,7 +138,7 @@ TEST_F(IntakeTest, FilesDraggedFromAnotherProcessAreTakenInOneByOne) {
     std::string data;
     DWORD type = 0;
     EXPECT_TRUE(registry_value(HKEY_CURRENT_USER, kUserKey, file, 0, data, type)) << file;
-    EXPECT_EQ(data, "RUNASADMIN ") << file;
+    EXPECT_STREQ(data.c_str(), "RUNASADMIN ") << file;
   }
   remove_registry_value(HKEY_CURRENT_USER, kUserKey, other, 0);
   OleUninitialize();
@@ -150,6 +151,24 @@ TEST_F(IntakeTest, OneDraggedFileKeepsTodaysReport) {
   EXPECT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n管理员权限 "; })) << result();
   EXPECT_EQ(path_box(), target_);
   OleUninitialize();
+}
+
+// Sends WM_DROPFILES as another process at the shell's level can: the drop block is written into
+// the tool's own memory (a drop handle of this process means nothing there), then posted.
+bool post_drop_files(HWND window, const std::vector<std::string>& files) {
+  std::vector<std::wstring> names;
+  for (const std::string& file : files) names.push_back(testing::wide(file));
+  const HGLOBAL drop = testing::make_hdrop(names);
+  const SIZE_T size = GlobalSize(drop);
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  const UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id));
+  void* remote = process ? VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  const void* block = GlobalLock(drop);
+  const bool written = remote && block && WriteProcessMemory(process.get(), remote, block, size, nullptr);
+  GlobalUnlock(drop);
+  GlobalFree(drop);
+  return written && PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
 // The tool built with the shell's WM_DROPFILES route in place of the OLE one. A drop that comes
@@ -172,9 +191,7 @@ class ShellRouteIntakeTest : public IntakeTest {
 TEST_F(ShellRouteIntakeTest, ADroppedFileRunsNothingUntilTheExecuteClick) {
   ASSERT_TRUE(GetWindowLongA(app_->main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   click(app_->find("管理权限", "Button"));
-  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-  drag_onto(*app_, {target_});
-  OleUninitialize();
+  ASSERT_TRUE(post_drop_files(app_->main(), {target_}));
   EXPECT_TRUE(wait_until([this] { return path_box() == target_; })) << path_box();
   EXPECT_TRUE(wait_until([this] { return result() == "\r\n 文件已放入路径框，请点击“执行任务”"; })) << result();
   Sleep(500);

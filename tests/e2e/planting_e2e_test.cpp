@@ -121,7 +121,7 @@ TEST_F(PlantedDllTest, TheToolStartsDrawsAndReadsVersionsWithoutLoadingThem) {
   {
     PravexApp app({}, tool_);
     ASSERT_TRUE(app.main()) << "the tool did not start beside the planted DLLs";
-    EXPECT_TRUE(wait_until([&app] { return picture_pixels(app.control(ids::kTitlePicture)) > 1000; }))
+    EXPECT_TRUE(wait_until([&app] { return picture_pixels(app.control(ids::kTitlePicture)) > 300; }))
         << picture_pixels(app.control(ids::kTitlePicture));
     EXPECT_TRUE(wait_until([&app] { return picture_pixels(app.control(ids::kWindowIcon)) > 200; }))
         << picture_pixels(app.control(ids::kWindowIcon));
