@@ -87,6 +87,14 @@ TEST(ImportTable, NamesOnlyKnownDlls) {
 class PlantedDllTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Wine prefers its own gdiplus to a DLL beside the exe; Windows takes the one beside the exe
+    // first, as it is no known DLL, and Wine's per-program override makes it look there first too.
+    // (Not for version.dll: Wine's own shell and common controls import it and would take it.)
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kWineOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, "gdiplus", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
+    RegCloseKey(key);
     ASSERT_TRUE(CopyFileA((test_bin_dir() + "Pravex.exe").c_str(), tool_.c_str(), FALSE));
     for (const char* dll : {"gdiplus.dll", "version.dll"}) {
       ASSERT_TRUE(file_exists(folder_ + dll)) << dll;
@@ -95,10 +103,13 @@ class PlantedDllTest : public testing::Test {
     remove_registry_value(HKEY_CURRENT_USER, kUserKey, target_, 0);
   }
   void TearDown() override {
+    RegDeleteKeyA(HKEY_CURRENT_USER, kWineOverrides);
     remove_registry_value(HKEY_CURRENT_USER, kUserKey, target_, 0);
     DeleteFileA(tool_.c_str());
   }
   std::string marker(const char* dll) const { return folder_ + dll + ".loaded"; }
+
+  static constexpr const char* kWineOverrides = "Software\\Wine\\AppDefaults\\Pravex.exe\\DllOverrides";
 
   const std::string folder_ = test_bin_dir() + "planted\\";
   const std::string tool_ = folder_ + "Pravex.exe";
