@@ -90,6 +90,42 @@ TEST_F(MainWindowTest, EveryCaptionedControlIsARealChildWindow) {
   EXPECT_EQ(WindowFromPoint(POINT{choose.left + 5, choose.top + 5}), app.find("…"));
 }
 
+// The controls without a caption, found by id: where the layout puts them, relative to the main
+// window, with the window collapsed as it starts.
+TEST_F(MainWindowTest, UncaptionedControlsSitWhereTheLayoutPutsThem) {
+  const struct {
+    int id;
+    const char* what;
+    const char* window_class;
+    int x, y, w, h;
+  } cases[] = {
+      {ids::kTitleStrip, "title strip", "PravexShape", 0, 0, 482, 40},
+      {ids::kBodyFrame, "body frame", "PravexShape", 0, 39, 482, 256},
+      {ids::kWindowIcon, "window icon", "Static", 2, 4, 38, 30},
+      {ids::kTitlePicture, "title picture", "Static", 40, 8, 232, 24},
+      {ids::kHideHolder, "holder of -", "PravexShape", 378, 4, 32, 32},
+      {ids::kMenuHolder, "holder of the menu button", "PravexShape", 412, 4, 32, 32},
+      {ids::kCloseHolder, "holder of the close button", "PravexShape", 446, 4, 32, 32},
+      {ids::kHeaderAnimation, "header animation", "PravexSprite", 8, 47, 466, 72},
+      {ids::kResultBox, "result box", "Edit", 72, 207, 392, 46},
+      {ids::kCompatList, "drop-down", "ComboBox", 152, 183, 232, 20},
+      {ids::kListPanel, "list panel", "Button", 8, 287, 466, 128},
+      {ids::kListView, "list view", "SysListView32", 16, 303, 450, 104},
+  };
+  const RECT main = screen_rect(app.main());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND control = app.control(c.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(class_of(control), c.window_class);
+    const RECT rect = screen_rect(control);
+    EXPECT_EQ(rect.left - main.left, c.x);
+    EXPECT_EQ(rect.top - main.top, c.y);
+    EXPECT_EQ(rect.right - rect.left, c.w);
+    EXPECT_EQ(rect.bottom - rect.top, c.h);
+  }
+}
+
 TEST_F(MainWindowTest, ButtonsCarryTheirToolTips) {
   HWND tips = nullptr;
   while ((tips = FindWindowExA(nullptr, tips, "tooltips_class32", nullptr))) {
