@@ -2,6 +2,8 @@
 // elevated launcher.
 #pragma once
 
+#include <oaidl.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,7 +49,7 @@ bool firewall_enabled();
 
 // The same read on a given manager object: its "LocalPolicy", that one's "CurrentProfile", and that
 // one's "FirewallEnabled", each a property get by name.
-bool firewall_enabled(struct IDispatch* manager);
+bool firewall_enabled(IDispatch* manager);
 
 // Starts (or stops) the firewall service "mpssvc" through the service control manager, with no
 // command shell; a start waits, dispatching messages, until the service runs. True when it runs (or
