@@ -61,7 +61,8 @@ bool control_service(const char* service_name, bool start, unsigned long timeout
 bool firewall_service(bool start, const ServiceControl& control) { return control("mpssvc", start); }
 
 bool firewall_service(bool start) {
-  return firewall_service(start, [](const char* name, bool start_it) { return control_service(name, start_it); });
+  return firewall_service(start,
+                          [](const char* name, bool start_it) { return control_service(name, start_it); });
 }
 
 }  // namespace pravex

@@ -1,14 +1,13 @@
 #include "firewall/firewall_win32.h"
 
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <oleauto.h>
 
 #include "tests/fixtures/fixture_support_win32.h"
 
@@ -276,11 +275,12 @@ class FakeAutomation final : public IDispatch {
     ids[0] = static_cast<DISPID>(std::distance(properties_.begin(), found)) + 1;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                                   EXCEPINFO*, UINT*) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                   VARIANT* result, EXCEPINFO*, UINT*) override {
     auto found = properties_.begin();
     std::advance(found, id - 1);
-    log_.push_back(name_ + " get " + found->first + (flags == DISPATCH_PROPERTYGET ? "" : " with other flags") +
+    log_.push_back(name_ + " get " + found->first +
+                   (flags == DISPATCH_PROPERTYGET ? "" : " with other flags") +
                    (parameters && parameters->cArgs ? " with arguments" : ""));
     return result ? VariantCopy(result, &found->second) : E_POINTER;
   }
@@ -317,8 +317,8 @@ VARIANT number_value(LONG number) {
 // The state is read as the manager's LocalPolicy.CurrentProfile.FirewallEnabled, each a property get;
 // any other answer along the way reads as switched off.
 TEST_F(FirewallTest, FirewallStateIsReadThroughTheAutomationObject) {
-  const std::vector<std::string> walk = {"manager name LocalPolicy",   "manager get LocalPolicy",
-                                         "policy name CurrentProfile", "policy get CurrentProfile",
+  const std::vector<std::string> walk = {"manager name LocalPolicy",     "manager get LocalPolicy",
+                                         "policy name CurrentProfile",   "policy get CurrentProfile",
                                          "profile name FirewallEnabled", "profile get FirewallEnabled"};
   const struct {
     const char* what;

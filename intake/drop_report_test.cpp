@@ -6,7 +6,8 @@ namespace pravex {
 namespace {
 
 TEST(DropReport, OneFileKeepsItsReportUnchanged) {
-  const std::string reports[] = {"已赐予该程序以下权限\r\n管理员权限 ", "\r\n 无法读取该快捷方式，未执行任务", ""};
+  const std::string reports[] = {"已赐予该程序以下权限\r\n管理员权限 ", "\r\n 无法读取该快捷方式，未执行任务",
+                                 ""};
   for (const std::string& report : reports) {
     EXPECT_EQ(compose_drop_report({{"C:\\a.exe", report}}), report);
   }

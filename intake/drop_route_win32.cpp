@@ -4,6 +4,8 @@
 
 namespace pravex {
 
-DropRoute drop_route_for_this_process() { return choose_drop_route(own_integrity_level(), shell_integrity_level()); }
+DropRoute drop_route_for_this_process() {
+  return choose_drop_route(own_integrity_level(), shell_integrity_level());
+}
 
 }  // namespace pravex

@@ -137,7 +137,8 @@ ShortcutReading read_shortcut(const std::string& path) {
       link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); }).value_or(L"");
   const IntakeName ansi_target = ansi_name_from_wide(*target);
   const IntakeName ansi_arguments = ansi_name_from_wide(arguments);
-  if (!ansi_target.exact || (!arguments.empty() && !ansi_arguments.exact)) return {ShortcutOutcome::Unrepresentable, {}};
+  if (!ansi_target.exact || (!arguments.empty() && !ansi_arguments.exact))
+    return {ShortcutOutcome::Unrepresentable, {}};
   return {ShortcutOutcome::Read, shortcut_target_text(ansi_target.ansi, ansi_arguments.ansi)};
 }
 

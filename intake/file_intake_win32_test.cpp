@@ -88,7 +88,8 @@ std::string wide_shortcut(IntakeFolder& folder, const std::string& name, const s
   Microsoft::WRL::ComPtr<IShellLinkW> link;
   Microsoft::WRL::ComPtr<IPersistFile> persist;
   const std::string shortcut = folder.path(name);
-  EXPECT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))));
+  EXPECT_TRUE(
+      SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))));
   EXPECT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
   EXPECT_TRUE(SUCCEEDED(link->SetArguments(arguments.c_str())));
   EXPECT_TRUE(SUCCEEDED(link.As(&persist)));
@@ -111,7 +112,10 @@ TEST_F(Shortcuts, TargetsAndArgumentsAreReadWholeAndExactlyOrRefused) {
   const std::string deep_folder = folder.path("") + repeated<std::string>("很长的目录名", 12);
   const std::string long_target = deep_folder + "\\" + repeated<std::string>("中文程序", 16) + ".exe";
   ASSERT_TRUE(CreateDirectoryW(wide(deep_folder).c_str(), nullptr));
-  { UniqueFile f(CreateFileW(wide(long_target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)); }
+  {
+    UniqueFile f(
+        CreateFileW(wide(long_target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
   ASSERT_GT(long_target.size() - folder.path("").size(), 259u);
   const std::wstring bent = folder.file(L"\x00C0.exe", "MZ");
   const std::string plain = folder.copy_of_this_program("程序.exe");
@@ -126,7 +130,8 @@ TEST_F(Shortcuts, TargetsAndArgumentsAreReadWholeAndExactlyOrRefused) {
   } cases[] = {
       {"long Chinese target", "长.lnk", wide(long_target), L"", long_target, nullptr},
       {"arguments", "参数.lnk", wide(plain), L"-a \"b c\" \x53C2\x6570", plain + " -a \"b c\" 参数", nullptr},
-      {"long arguments", "长参数.lnk", wide(plain), wide(long_arguments), plain + " " + long_arguments, nullptr},
+      {"long arguments", "长参数.lnk", wide(plain), wide(long_arguments), plain + " " + long_arguments,
+       nullptr},
       {"best-fit target", "弯.lnk", bent, L"", std::nullopt, kUnrepresentableNameText},
       {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, kUnrepresentableNameText},
   };

@@ -1,9 +1,8 @@
 // DLLs planted beside the tool: a copy of Pravex.exe in a folder that also holds our own stand-ins
 // named gdiplus.dll and version.dll, as a Downloads folder may. The tool must load neither, and still
 // start, draw its pictures and read version resources. Its import table names only known DLLs.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
@@ -50,22 +49,23 @@ std::set<std::string> imported_dlls(const std::string& file) {
   const auto header = at<IMAGE_FILE_HEADER>(file, nt + 4);
   const std::size_t optional = nt + 4 + sizeof(IMAGE_FILE_HEADER);
   const bool pe32_plus = at<WORD>(file, optional) == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
-  const std::size_t directories =
-      optional + (pe32_plus ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory) : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+  const std::size_t directories = optional + (pe32_plus ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                        : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
   const std::size_t sections = optional + header.SizeOfOptionalHeader;
   const auto name_at = [&](DWORD rva) {
     const std::size_t offset = file_offset(file, sections, header.NumberOfSections, rva);
     return offset ? lower(std::string(file.c_str() + offset)) : std::string("<bad name>");
   };
-  const auto imports = at<IMAGE_DATA_DIRECTORY>(file, directories + IMAGE_DIRECTORY_ENTRY_IMPORT * sizeof(IMAGE_DATA_DIRECTORY));
+  const auto imports = at<IMAGE_DATA_DIRECTORY>(
+      file, directories + IMAGE_DIRECTORY_ENTRY_IMPORT * sizeof(IMAGE_DATA_DIRECTORY));
   for (std::size_t d = file_offset(file, sections, header.NumberOfSections, imports.VirtualAddress); d;
        d += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
     const auto descriptor = at<IMAGE_IMPORT_DESCRIPTOR>(file, d);
     if (descriptor.Name == 0) break;
     names.insert(name_at(descriptor.Name));
   }
-  const auto delayed =
-      at<IMAGE_DATA_DIRECTORY>(file, directories + IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT * sizeof(IMAGE_DATA_DIRECTORY));
+  const auto delayed = at<IMAGE_DATA_DIRECTORY>(
+      file, directories + IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT * sizeof(IMAGE_DATA_DIRECTORY));
   for (std::size_t d = file_offset(file, sections, header.NumberOfSections, delayed.VirtualAddress); d;
        d += sizeof(IMAGE_DELAYLOAD_DESCRIPTOR)) {
     const auto descriptor = at<IMAGE_DELAYLOAD_DESCRIPTOR>(file, d);
@@ -76,9 +76,9 @@ std::set<std::string> imported_dlls(const std::string& file) {
 }
 
 TEST(ImportTable, NamesOnlyKnownDlls) {
-  const std::set<std::string> known = {"kernel32.dll", "user32.dll",   "gdi32.dll",    "advapi32.dll",
-                                       "shell32.dll",  "ole32.dll",    "oleaut32.dll", "comctl32.dll",
-                                       "comdlg32.dll", "shlwapi.dll",  "msvcrt.dll"};
+  const std::set<std::string> known = {"kernel32.dll", "user32.dll",  "gdi32.dll",    "advapi32.dll",
+                                       "shell32.dll",  "ole32.dll",   "oleaut32.dll", "comctl32.dll",
+                                       "comdlg32.dll", "shlwapi.dll", "msvcrt.dll"};
   const std::set<std::string> imported = imported_dlls(read_file(test_bin_dir() + "Pravex.exe"));
   ASSERT_TRUE(imported.count("kernel32.dll")) << "the import table was not read";
   for (const std::string& name : imported) EXPECT_TRUE(known.count(name)) << name << " is imported by name";
@@ -91,7 +91,8 @@ class PlantedDllTest : public testing::Test {
     // first, as it is no known DLL, and Wine's per-program override makes it look there first too.
     // (Not for version.dll: Wine's own shell and common controls import it and would take it.)
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kWineOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kWineOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "gdiplus", 0, REG_SZ, reinterpret_cast<const BYTE*>("native,builtin"), 15);
     RegCloseKey(key);
@@ -139,9 +140,11 @@ TEST_F(PlantedDllTest, TheToolStartsDrawsAndReadsVersionsWithoutLoadingThem) {
     save_screenshot("planted-dlls", app.main());
     // The list's first column is the file description from the version resource.
     click(app.find("查询文件兼容权限列表"));
-    EXPECT_TRUE(wait_until([&app] { return list_row_of(app.control(ids::kListView), "Pravex 演示程序", 0) >= 0; }));
+    EXPECT_TRUE(
+        wait_until([&app] { return list_row_of(app.control(ids::kListView), "Pravex 演示程序", 0) >= 0; }));
   }
-  for (const char* dll : {"gdiplus.dll", "version.dll"}) EXPECT_FALSE(file_exists(marker(dll))) << dll << " was loaded";
+  for (const char* dll : {"gdiplus.dll", "version.dll"})
+    EXPECT_FALSE(file_exists(marker(dll))) << dll << " was loaded";
 }
 
 }  // namespace
