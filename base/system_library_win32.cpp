@@ -28,7 +28,13 @@ UniqueHmodule load_system_library(const wchar_t* name) {
   const std::wstring folder = system_directory();
   if (folder.empty()) return UniqueHmodule();
   const std::wstring path = folder + L"\\" + name;
-  return UniqueHmodule(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // Its dependencies from the system directory only; releases without that flag refuse it, and
+  // there the DLL's own folder (the system directory) is searched first instead.
+  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  return UniqueHmodule(module);
 }
 
 HMODULE system_library(const wchar_t* name) {
