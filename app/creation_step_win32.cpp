@@ -45,7 +45,7 @@ void run_creation_step(MainWindow& window) {
   trim_compat_list(window);
   show_start_text(window);
   turn_off_own_dep();
-  create_settings_file_at_start();
+  create_settings_file_at_start(window);
   start_settings_restore(window);
   register_file_drops(window);
   start_header_animation(window);

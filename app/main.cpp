@@ -6,6 +6,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/pictures_win32.h"
+#include "base/system_library_win32.h"
 
 using namespace pravex;
 
@@ -25,6 +26,8 @@ int run_message_loop(HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Before anything can load a DLL: never from the exe's folder or the current directory.
+  restrict_dll_search_to_system_directory();
   // No argument is read: the tool takes its target only from drops and the open dialog.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);

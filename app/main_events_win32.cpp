@@ -105,6 +105,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       if (HBRUSH b = control_colours(reinterpret_cast<HDC>(wparam), row_of_window(reinterpret_cast<HWND>(lparam))))
         return reinterpret_cast<LRESULT>(b);
       break;
+    case WM_CLOSE:  // Esc in the window, or a close passed up from one of its containers
+      DestroyWindow(window);
+      return 0;
     case WM_NCHITTEST: {
       // The window has no caption: its whole surface drags it.
       const LRESULT hit = DefWindowProcA(window, message, wparam, lparam);

@@ -38,11 +38,21 @@ LRESULT forward_to_main(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
   return SendMessageA(GetAncestor(window, GA_ROOT), message, wparam, lparam);
 }
 
+// A multi-line edit answers Esc with WM_CLOSE to its parent, and the default handling of WM_CLOSE
+// destroys the window it is sent to: a container would go with every control inside while the
+// window stayed open. A close asked of any container is the main window's close.
+LRESULT close_main_instead(HWND container) {
+  PostMessageA(GetAncestor(container, GA_ROOT), WM_CLOSE, 0, 0);
+  return 0;
+}
+
 // Shape boxes, the sprite canvas and the browser host: passive surfaces that let the pointer
 // through to the main window (so it can be dragged) and pass their children's messages on.
 LRESULT CALLBACK surface_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (is_forwarded(message)) return forward_to_main(window, message, wparam, lparam);
   switch (message) {
+    case WM_CLOSE:
+      return close_main_instead(window);
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_ERASEBKGND:
@@ -58,6 +68,7 @@ LRESULT CALLBACK surface_proc(HWND window, UINT message, WPARAM wparam, LPARAM l
 // Group boxes are real buttons; their children's notifications go to them, so pass them on.
 LRESULT CALLBACK group_box_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (is_forwarded(message)) return forward_to_main(window, message, wparam, lparam);
+  if (message == WM_CLOSE) return close_main_instead(window);
   // A group box paints only its frame; its inside shows the body colour.
   if (message == WM_ERASEBKGND) {
     erase_with_fill(window, reinterpret_cast<HDC>(wparam), g_main.row_of(GetDlgCtrlID(window)));

@@ -11,6 +11,7 @@
 #include "settings/settings_file_win32.h"
 #include "app/startup_hooks_win32.h"
 #include "base/gbk_text.h"
+#include "base/win32_window_text.h"
 
 namespace pravex {
 
@@ -86,7 +87,13 @@ void save_option(MainWindow& window, int control_id) {
   set_settings_attributes(path, kSettingsAttributesAtRest);
 }
 
-void create_settings_file_at_start() { create_settings_file_if_missing(); }
+// A file of that name that does not decipher is moved aside first, so that a fresh one takes its
+// place and saving works again; the result box says so under the start text.
+void create_settings_file_at_start(MainWindow& window) {
+  const std::string kept_name = set_aside_unreadable_settings_file(settings_path());
+  create_settings_file_if_missing();
+  if (!kept_name.empty()) append_window_text(window.control(ids::kResultBox), set_aside_notice(kept_name));
+}
 
 void start_settings_restore(MainWindow&) {
   UniqueHandle thread(CreateThread(nullptr, 0, restore_settings, nullptr, 0, nullptr));

@@ -5,7 +5,7 @@ namespace pravex {
 
 struct MainWindow;
 
-void create_settings_file_at_start();
+void create_settings_file_at_start(MainWindow& window);
 void start_settings_restore(MainWindow& window);
 void register_file_drops(MainWindow& window);
 void start_header_animation(MainWindow& window);

@@ -58,6 +58,11 @@ bool control_service(const char* service_name, bool start, unsigned long timeout
   return service_state(service.get()) == SERVICE_STOPPED;
 }
 
-bool firewall_service(bool start) { return control_service("mpssvc", start); }
+bool firewall_service(bool start, const ServiceControl& control) { return control("mpssvc", start); }
+
+bool firewall_service(bool start) {
+  return firewall_service(start,
+                          [](const char* name, bool start_it) { return control_service(name, start_it); });
+}
 
 }  // namespace pravex

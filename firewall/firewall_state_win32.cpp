@@ -68,7 +68,12 @@ bool firewall_enabled() {
   if (FAILED(::CLSIDFromProgID(L"HNetCfg.FwMgr", &manager_class))) return false;
   ComPtr<IDispatch> manager;
   if (FAILED(::CoCreateInstance(manager_class, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&manager)))) return false;
-  const ComPtr<IDispatch> policy = object_property(manager.Get(), L"LocalPolicy");
+  return firewall_enabled(manager.Get());
+}
+
+bool firewall_enabled(IDispatch* manager) {
+  if (!manager) return false;
+  const ComPtr<IDispatch> policy = object_property(manager, L"LocalPolicy");
   if (!policy) return false;
   const ComPtr<IDispatch> profile = object_property(policy.Get(), L"CurrentProfile");
   if (!profile) return false;

@@ -2,6 +2,9 @@
 // elevated launcher.
 #pragma once
 
+#include <oaidl.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,10 +47,19 @@ std::optional<bool> block_rule_exists(const std::string& rule_name);
 // false when any step fails.
 bool firewall_enabled();
 
+// The same read on a given manager object: its "LocalPolicy", that one's "CurrentProfile", and that
+// one's "FirewallEnabled", each a property get by name.
+bool firewall_enabled(IDispatch* manager);
+
 // Starts (or stops) the firewall service "mpssvc" through the service control manager, with no
 // command shell; a start waits, dispatching messages, until the service runs. True when it runs (or
 // has stopped).
 bool firewall_service(bool start);
+
+// The same through `control` (control_service in the product): the service's name and the start
+// or stop go to it, and its answer is the answer.
+using ServiceControl = std::function<bool(const char* service_name, bool start)>;
+bool firewall_service(bool start, const ServiceControl& control);
 
 // The same for any service, by name; for the tests.
 bool control_service(const char* service_name, bool start, unsigned long timeout_ms = kCommandTimeoutMs);

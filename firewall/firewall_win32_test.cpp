@@ -1,8 +1,13 @@
 #include "firewall/firewall_win32.h"
 
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "tests/fixtures/fixture_support_win32.h"
 
@@ -224,11 +229,144 @@ TEST_F(FirewallTest, QuitMessageEndsTheWaitAndIsKeptForTheMessageLoop) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
-// Wine's "HNetCfg.FwMgr" reports the firewall of the current profile as switched off.
-TEST_F(FirewallTest, FirewallStateIsReadThroughTheAutomationObject) { EXPECT_FALSE(firewall_enabled()); }
+// An automation object of our own: each property it has is a value or another such object. Every
+// name asked for and every property get is written to the shared log.
+class FakeAutomation final : public IDispatch {
+ public:
+  using Log = std::vector<std::string>;
+  FakeAutomation(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  FakeAutomation(const FakeAutomation&) = delete;
+  FakeAutomation& operator=(const FakeAutomation&) = delete;
+  ~FakeAutomation() {
+    for (auto& [name, value] : properties_) VariantClear(&value);
+  }
+  void set(const std::string& name, VARIANT value) { properties_[name] = value; }
+  void set_object(const std::string& name, FakeAutomation* child) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_DISPATCH;
+    value.pdispVal = child;
+    child->AddRef();
+    set(name, value);
+  }
 
-// Wine has no firewall service: the start fails, and no command shell or net is started for it.
-TEST_F(FirewallTest, FirewallServiceStartThatFailsIsReported) { EXPECT_FALSE(firewall_service(true)); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on the test's stack
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (count != 1) return E_INVALIDARG;
+    const std::string name = narrow(names[0]);
+    log_.push_back(name_ + " name " + name);
+    const auto found = properties_.find(name);
+    if (found == properties_.end()) return DISP_E_UNKNOWNNAME;
+    ids[0] = static_cast<DISPID>(std::distance(properties_.begin(), found)) + 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                   VARIANT* result, EXCEPINFO*, UINT*) override {
+    auto found = properties_.begin();
+    std::advance(found, id - 1);
+    log_.push_back(name_ + " get " + found->first +
+                   (flags == DISPATCH_PROPERTYGET ? "" : " with other flags") +
+                   (parameters && parameters->cArgs ? " with arguments" : ""));
+    return result ? VariantCopy(result, &found->second) : E_POINTER;
+  }
+  ULONG references() const { return references_; }
+
+ private:
+  static std::string narrow(const wchar_t* wide) {
+    std::string text;
+    for (; *wide; ++wide) text += static_cast<char>(*wide);
+    return text;
+  }
+  std::string name_;
+  Log& log_;
+  std::map<std::string, VARIANT> properties_;
+  ULONG references_ = 1;
+};
+
+VARIANT bool_value(bool on) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BOOL;
+  value.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+  return value;
+}
+
+VARIANT number_value(LONG number) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_I4;
+  value.lVal = number;
+  return value;
+}
+
+// The state is read as the manager's LocalPolicy.CurrentProfile.FirewallEnabled, each a property get;
+// any other answer along the way reads as switched off.
+TEST_F(FirewallTest, FirewallStateIsReadThroughTheAutomationObject) {
+  const std::vector<std::string> walk = {"manager name LocalPolicy",     "manager get LocalPolicy",
+                                         "policy name CurrentProfile",   "policy get CurrentProfile",
+                                         "profile name FirewallEnabled", "profile get FirewallEnabled"};
+  const struct {
+    const char* what;
+    std::optional<VARIANT> enabled;
+    bool profile_reachable;
+    bool expected;
+    std::size_t calls;
+  } cases[] = {
+      {"on", bool_value(true), true, true, 6},
+      {"off", bool_value(false), true, false, 6},
+      {"on as a number", number_value(1), true, true, 6},
+      {"off as a number", number_value(0), true, false, 6},
+      {"no such property", std::nullopt, true, false, 5},
+      {"no current profile", bool_value(true), false, false, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeAutomation::Log log;
+    FakeAutomation manager("manager", log), policy("policy", log), profile("profile", log);
+    manager.set_object("LocalPolicy", &policy);
+    if (c.profile_reachable) policy.set_object("CurrentProfile", &profile);
+    if (c.enabled) profile.set("FirewallEnabled", *c.enabled);
+    EXPECT_EQ(firewall_enabled(&manager), c.expected);
+    EXPECT_EQ(log, std::vector<std::string>(walk.begin(), walk.begin() + c.calls));
+    EXPECT_EQ(policy.references(), c.profile_reachable ? 1u + 1u : 2u) << "objects taken are released";
+  }
+  EXPECT_FALSE(firewall_enabled(nullptr));
+  // Wine's "HNetCfg.FwMgr" reports the firewall of the current profile as switched off.
+  EXPECT_FALSE(firewall_enabled());
+}
+
+// The firewall service "mpssvc" is asked to start through the service control, whose answer is the
+// answer; Wine has no such service, so the real start fails, and no command shell or net is started.
+TEST_F(FirewallTest, FirewallServiceStartThatFailsIsReported) {
+  for (const bool answer : {false, true}) {
+    for (const bool start : {true, false}) {
+      std::vector<std::string> calls;
+      const bool result = firewall_service(start, [&calls, answer](const char* name, bool start_it) {
+        calls.push_back(std::string(name) + (start_it ? " start" : " stop"));
+        return answer;
+      });
+      EXPECT_EQ(result, answer);
+      EXPECT_EQ(calls, std::vector<std::string>{std::string("mpssvc") + (start ? " start" : " stop")});
+    }
+  }
+  EXPECT_FALSE(firewall_service(true));
+  EXPECT_EQ(logged(), "") << "nothing was started through netsh";
+}
 
 // The same way reaches a service Wine has: started, waited for until it runs, and stopped again.
 TEST_F(FirewallTest, ServiceIsStartedAndStoppedThroughTheServiceManager) {

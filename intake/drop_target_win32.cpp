@@ -116,14 +116,12 @@ bool register_drop_target(HWND window, IntakeCallback callback) {
 
 void revoke_drop_target(HWND window) { RevokeDragDrop(window); }
 
-DropRoute register_file_drops(HWND window, IntakeCallback callback) {
-  const DropRoute route = choose_drop_route(own_integrity_level(), shell_integrity_level());
+void register_file_drops(HWND window, DropRoute route, IntakeCallback callback) {
   if (route == DropRoute::Ole) {
     register_drop_target(window, std::move(callback));
   } else {
     accept_shell_drops(window);
   }
-  return route;
 }
 
 void revoke_file_drops(HWND window) {

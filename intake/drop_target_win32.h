@@ -25,10 +25,10 @@ Microsoft::WRL::ComPtr<IDropTarget> make_drop_target(IntakeCallback callback);
 bool register_drop_target(HWND window, IntakeCallback callback);
 void revoke_drop_target(HWND window);
 
-// Sets up the one route that works from the shell: the OLE target when the shell runs at the tool's
-// integrity level or above (or the levels are unknown), else DragAcceptFiles with the message filter
-// opened. The window procedure passes WM_DROPFILES to handle_drop_files either way.
-DropRoute register_file_drops(HWND window, IntakeCallback callback);
+// Sets up one route (drop_route_for_this_process picks it): the OLE target with `callback`, or
+// DragAcceptFiles with the message filter opened. The window procedure passes WM_DROPFILES to
+// handle_drop_files either way, with a callback of its own: any process can send that message.
+void register_file_drops(HWND window, DropRoute route, IntakeCallback callback);
 
 // Undoes register_file_drops; call before the window is destroyed.
 void revoke_file_drops(HWND window);

@@ -64,10 +64,11 @@ struct Intake {
       take_in_files(
           names,
           [this](const std::string& text) {
-            if (const auto path = intake_text(text)) {
-              path_texts.push_back(*path);
+            const IntakeText taken = intake_text(text);
+            if (taken.path) {
+              path_texts.push_back(*taken.path);
             } else {
-              messages.push_back(kUnreadableShortcutText);
+              messages.push_back(taken.refusal);
             }
           },
           [this](const std::string& message) { messages.push_back(message); });
@@ -262,14 +263,23 @@ TEST_F(Drops, RegisteredTargetLivesUntilRevoked) {
 }
 
 TEST_F(Drops, OneRouteIsSetUpAsTheIntegrityLevelsAsk) {
-  const DropRoute expected = choose_drop_route(own_integrity_level(), shell_integrity_level());
-  EXPECT_EQ(register_file_drops(window_, callback_), expected);
-  const bool accepts_files = GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
-  EXPECT_EQ(registered_target() != nullptr, expected == DropRoute::Ole);
-  EXPECT_EQ(accepts_files, expected == DropRoute::ShellMessages);
-  revoke_file_drops(window_);
-  EXPECT_EQ(registered_target(), nullptr);
-  EXPECT_FALSE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  const struct {
+    DropRoute route;
+    bool ole_target, accepts_files;
+  } cases[] = {
+      {DropRoute::Ole, true, false},
+      {DropRoute::ShellMessages, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ole_target ? "OLE" : "WM_DROPFILES");
+    register_file_drops(window_, c.route, callback_);
+    const bool accepts_files = GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
+    EXPECT_EQ(registered_target() != nullptr, c.ole_target);
+    EXPECT_EQ(accepts_files, c.accepts_files);
+    revoke_file_drops(window_);
+    EXPECT_EQ(registered_target(), nullptr);
+    EXPECT_FALSE(GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  }
 }
 
 }  // namespace

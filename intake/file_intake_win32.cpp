@@ -5,6 +5,8 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <memory>
+
 #include "base/win32_handles.h"
 #include "base/win32_window_text.h"
 
@@ -46,11 +48,6 @@ class ComScope {
   bool initialized_;
 };
 
-void cut_at_nul(std::string& text) {
-  const auto end = text.find('\0');
-  if (end != std::string::npos) text.resize(end);
-}
-
 std::optional<unsigned long> integrity_level_of(HANDLE process) {
   UniqueHandle token;
   if (!OpenProcessToken(process, TOKEN_QUERY, token.put())) return std::nullopt;
@@ -89,32 +86,76 @@ std::vector<IntakeName> dropped_files(HDROP drop) {
   return names;
 }
 
-std::string resolve_shortcut(const std::string& path) {
-  ComScope com;
-  Microsoft::WRL::ComPtr<IShellLinkA> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
-    return {};
-  Microsoft::WRL::ComPtr<IPersistFile> file;
-  if (FAILED(link.As(&file))) return {};
-  if (FAILED(file->Load(wide_from_code_page(shortcut_file_name(path), CP_ACP).c_str(), STGM_READ))) return {};
+namespace {
 
-  std::string target(MAX_PATH, '\0');
-  if (FAILED(link->GetPath(target.data(), MAX_PATH, nullptr, 0))) return {};
-  cut_at_nul(target);
-  // '?' is never part of a file name: here it marks a target the ANSI code page cannot hold.
-  if (target.empty() || target.find('?') != std::string::npos) return {};
-
-  std::string arguments(32768, '\0');
-  if (FAILED(link->GetArguments(arguments.data(), static_cast<int>(arguments.size())))) arguments.clear();
-  cut_at_nul(arguments);
-  return shortcut_target_text(target, arguments);
+// A text the link holds, in full: the buffer grows until the text no longer fills it.
+template <typename Read>
+std::optional<std::wstring> link_text(Read read) {
+  for (int size = MAX_PATH; size <= 1 << 16; size *= 4) {
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    if (FAILED(read(text.data(), size))) return std::nullopt;
+    const std::size_t length = text.find(L'\0');
+    if (length != std::wstring::npos && length + 1 < static_cast<std::size_t>(size)) {
+      text.resize(length);
+      return text;
+    }
+  }
+  return std::nullopt;
 }
 
-std::optional<std::string> intake_text(const std::string& text) {
-  if (!is_shortcut_name(text)) return text;
-  std::string target = resolve_shortcut(text);
-  if (target.empty()) return std::nullopt;
-  return target;
+// The target from the link's item list, whose names are held wide; the link's own path text is the
+// fallback, as some writers keep it in the code page only and bent to look-alikes.
+std::optional<std::wstring> link_target(IShellLinkW* link) {
+  PIDLIST_ABSOLUTE items = nullptr;
+  if (SUCCEEDED(link->GetIDList(&items)) && items) {
+    const std::unique_ptr<ITEMIDLIST_ABSOLUTE, decltype(&CoTaskMemFree)> owned(items, CoTaskMemFree);
+    const auto path = link_text([items](wchar_t* text, int size) {
+      return SHGetPathFromIDListEx(items, text, static_cast<DWORD>(size), GPFIDL_DEFAULT) ? S_OK : E_FAIL;
+    });
+    if (path && !path->empty()) return path;
+  }
+  return link_text([link](wchar_t* text, int size) { return link->GetPath(text, size, nullptr, 0); });
+}
+
+}  // namespace
+
+ShortcutReading read_shortcut(const std::string& path) {
+  ComScope com;
+  Microsoft::WRL::ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
+    return {ShortcutOutcome::Unreadable, {}};
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  if (FAILED(link.As(&file))) return {ShortcutOutcome::Unreadable, {}};
+  if (FAILED(file->Load(wide_from_code_page(shortcut_file_name(path), CP_ACP).c_str(), STGM_READ)))
+    return {ShortcutOutcome::Unreadable, {}};
+
+  // Read wide, then brought to the code page only when every character survives the round trip:
+  // the ANSI link cuts a target at 259 bytes and bends characters to look-alikes.
+  const auto target = link_target(link.Get());
+  if (!target || target->empty()) return {ShortcutOutcome::Unreadable, {}};
+  const std::wstring arguments =
+      link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); }).value_or(L"");
+  const IntakeName ansi_target = ansi_name_from_wide(*target);
+  const IntakeName ansi_arguments = ansi_name_from_wide(arguments);
+  if (!ansi_target.exact || (!arguments.empty() && !ansi_arguments.exact))
+    return {ShortcutOutcome::Unrepresentable, {}};
+  return {ShortcutOutcome::Read, shortcut_target_text(ansi_target.ansi, ansi_arguments.ansi)};
+}
+
+std::string resolve_shortcut(const std::string& path) {
+  ShortcutReading reading = read_shortcut(path);
+  return reading.outcome == ShortcutOutcome::Read ? std::move(reading.text) : std::string();
+}
+
+IntakeText intake_text(const std::string& text) {
+  if (!is_shortcut_name(text)) return {text, nullptr};
+  const ShortcutReading reading = read_shortcut(text);
+  switch (reading.outcome) {
+    case ShortcutOutcome::Read: return {reading.text, nullptr};
+    case ShortcutOutcome::Unrepresentable: return {std::nullopt, kUnrepresentableNameText};
+    case ShortcutOutcome::Unreadable: break;
+  }
+  return {std::nullopt, kUnreadableShortcutText};
 }
 
 bool accept_shell_drops(HWND window) {

@@ -18,13 +18,28 @@ IntakeName ansi_name_from_wide(const std::wstring& wide);
 // The files of a drop, read in their wide form, in the order the drop lists them.
 std::vector<IntakeName> dropped_files(HDROP drop);
 
-// Reads a shortcut through IShellLinkA (".lnk" appended when missing) and gives its target, with one
-// blank and the arguments when there are any; empty text when it cannot be read or has no file target.
+enum class ShortcutOutcome { Read, Unreadable, Unrepresentable };
+
+struct ShortcutReading {
+  ShortcutOutcome outcome;
+  std::string text;  // when read: the target, then one blank and the arguments when there are any
+};
+
+// Reads a shortcut through IShellLinkW (".lnk" appended when missing), target and arguments of any
+// length. Unrepresentable when the ANSI code page cannot hold either of them exactly; unreadable
+// when the file is no shell link or has no file target.
+ShortcutReading read_shortcut(const std::string& path);
+
+// The text of a shortcut that was read; empty text otherwise.
 std::string resolve_shortcut(const std::string& path);
 
-// The path box text for one taken-in text: a shortcut's target when the text ends in "lnk", else the
-// text itself; nothing when the shortcut cannot be read.
-std::optional<std::string> intake_text(const std::string& text);
+// The path box text for one taken-in text (a shortcut's target when the text ends in "lnk", else
+// the text itself), or, when there is none, the result box text that refuses it.
+struct IntakeText {
+  std::optional<std::string> path;
+  const char* refusal;  // kUnreadableShortcutText or kUnrepresentableNameText when there is no path
+};
+IntakeText intake_text(const std::string& text);
 
 // Makes the window accept WM_DROPFILES (DragAcceptFiles) and lets WM_DROPFILES, WM_COPYDATA and
 // WM_COPYGLOBALDATA through its message filter, so that a shell running below the tool's integrity

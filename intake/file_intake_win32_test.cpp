@@ -77,7 +77,75 @@ TEST_F(Shortcuts, ShortcutToAnUnrepresentableTargetIsUnreadable) {
   ASSERT_TRUE(SUCCEEDED(link.As(&persist)));
   ASSERT_TRUE(SUCCEEDED(persist->Save(wide(shortcut).c_str(), TRUE)));
   EXPECT_EQ(resolve_shortcut(shortcut), "");
+  EXPECT_EQ(intake_text(shortcut).path, std::nullopt);
+  EXPECT_STREQ(intake_text(shortcut).refusal, kUnrepresentableNameText);
   DeleteFileW(wide(shortcut).c_str());
+}
+
+// A shortcut written through the wide link, as the shell writes them.
+std::string wide_shortcut(IntakeFolder& folder, const std::string& name, const std::wstring& target,
+                          const std::wstring& arguments) {
+  Microsoft::WRL::ComPtr<IShellLinkW> link;
+  Microsoft::WRL::ComPtr<IPersistFile> persist;
+  const std::string shortcut = folder.path(name);
+  EXPECT_TRUE(
+      SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))));
+  EXPECT_TRUE(SUCCEEDED(link->SetPath(target.c_str())));
+  EXPECT_TRUE(SUCCEEDED(link->SetArguments(arguments.c_str())));
+  EXPECT_TRUE(SUCCEEDED(link.As(&persist)));
+  EXPECT_TRUE(SUCCEEDED(persist->Save(wide(shortcut).c_str(), TRUE)));
+  return shortcut;
+}
+
+template <typename Text>
+Text repeated(const Text& part, int times) {
+  Text text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+// Targets and arguments past 259 bytes come back whole; a name the code page holds only as a
+// look-alike ("À" bent to "à" or "A") is refused like a dropped one, never bent.
+TEST_F(Shortcuts, TargetsAndArgumentsAreReadWholeAndExactlyOrRefused) {
+  IntakeFolder folder;
+  // 144 + 1 + 132 bytes below the folder: the target alone is past 259 bytes.
+  const std::string deep_folder = folder.path("") + repeated<std::string>("很长的目录名", 12);
+  const std::string long_target = deep_folder + "\\" + repeated<std::string>("中文程序", 16) + ".exe";
+  ASSERT_TRUE(CreateDirectoryW(wide(deep_folder).c_str(), nullptr));
+  {
+    UniqueFile f(
+        CreateFileW(wide(long_target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  }
+  ASSERT_GT(long_target.size() - folder.path("").size(), 259u);
+  const std::wstring bent = folder.file(L"\x00C0.exe", "MZ");
+  const std::string plain = folder.copy_of_this_program("程序.exe");
+  const std::string long_arguments = "/参数 " + repeated<std::string>("很长的参数", 60);
+
+  const struct {
+    const char* what;
+    std::string name;
+    std::wstring target, arguments;
+    std::optional<std::string> path;
+    const char* refusal;
+  } cases[] = {
+      {"long Chinese target", "长.lnk", wide(long_target), L"", long_target, nullptr},
+      {"arguments", "参数.lnk", wide(plain), L"-a \"b c\" \x53C2\x6570", plain + " -a \"b c\" 参数", nullptr},
+      {"long arguments", "长参数.lnk", wide(plain), wide(long_arguments), plain + " " + long_arguments,
+       nullptr},
+      {"best-fit target", "弯.lnk", bent, L"", std::nullopt, kUnrepresentableNameText},
+      {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, kUnrepresentableNameText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IntakeText taken = intake_text(wide_shortcut(folder, c.name, c.target, c.arguments));
+    EXPECT_EQ(taken.path, c.path);
+    if (c.refusal) {
+      EXPECT_STREQ(taken.refusal, c.refusal);
+    }
+    DeleteFileW(wide(folder.path(c.name)).c_str());
+  }
+  DeleteFileW(wide(long_target).c_str());
+  RemoveDirectoryW(wide(deep_folder).c_str());
 }
 
 TEST_F(Shortcuts, IntakeTextFollowsTheLnkRule) {
@@ -87,11 +155,12 @@ TEST_F(Shortcuts, IntakeTextFollowsTheLnkRule) {
   const std::string upper = folder.shortcut("大写.LNK", exe, "-a");
   folder.file(L"broken.lnk", "garbage");
 
-  EXPECT_EQ(intake_text(exe), exe);
-  EXPECT_EQ(intake_text(shortcut), exe + " -a");
-  EXPECT_EQ(intake_text(upper), upper);  // upper-case letters: taken as it is, unresolved
-  EXPECT_EQ(intake_text(folder.path("broken.lnk")), std::nullopt);
-  EXPECT_EQ(intake_text("C:\\a.exe\r\nC:\\b.exe\r\n"), "C:\\a.exe\r\nC:\\b.exe\r\n");
+  EXPECT_EQ(intake_text(exe).path, exe);
+  EXPECT_EQ(intake_text(shortcut).path, exe + " -a");
+  EXPECT_EQ(intake_text(upper).path, upper);  // upper-case letters: taken as it is, unresolved
+  EXPECT_EQ(intake_text(folder.path("broken.lnk")).path, std::nullopt);
+  EXPECT_STREQ(intake_text(folder.path("broken.lnk")).refusal, kUnreadableShortcutText);
+  EXPECT_EQ(intake_text("C:\\a.exe\r\nC:\\b.exe\r\n").path, "C:\\a.exe\r\nC:\\b.exe\r\n");
 }
 
 TEST(ShellDrops, WindowAcceptsFilesAndOpensItsMessageFilter) {

@@ -41,4 +41,13 @@ bool create_settings_file_if_missing(const std::string& file);
 // The same for settings_path(), as the start-up step does it.
 bool create_settings_file_if_missing();
 
+// A file at `file` that does not decipher with the tool's password (another program's file of that
+// name, or a damaged one) would leave every box unticked and refuse every save. It is renamed, whole,
+// to the first free name of the form "<file>.unreadable-<n>"; the name it got (without the folder),
+// or the empty text when the file deciphers, is missing, or could not be moved.
+std::string set_aside_unreadable_settings_file(const std::string& file);
+
+// The start-up step's line for the result box after a file was set aside under `kept_name`.
+std::string set_aside_notice(const std::string& kept_name);
+
 }  // namespace pravex

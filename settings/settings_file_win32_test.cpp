@@ -47,6 +47,7 @@ class SettingsFileTest : public ::testing::Test {
     file_ = folder_ + "\\配置.ini";
   }
   void TearDown() override {
+    for (const char* n : {"1", "2", "3"}) remove_path(file_ + ".unreadable-" + n);
     remove_path(file_ + ".new");
     remove_path(file_);
     ::RemoveDirectoryA(folder_.c_str());
@@ -94,6 +95,58 @@ TEST_F(SettingsFileTest, ADamagedFileIsNeitherReadNorOverwritten) {
   EXPECT_EQ(read("数据"), "");
   EXPECT_FALSE(write("管理", "真"));
   EXPECT_EQ(bytes_on_disk(file_), damaged);
+}
+
+std::string damaged_settings_file() {
+  std::string bytes = encipher_settings("[配置]\r\n数据=真\r\n", kSettingsPassword);
+  bytes[bytes.size() / 2] ^= 0x20;
+  return bytes;
+}
+
+// Another program's file of the same name, a damaged one, and one of another password: each is
+// kept whole under a name of its own, and a fresh file that saves and reads takes its place.
+TEST_F(SettingsFileTest, AFileThatDoesNotDecipherIsSetAsideWholeAndReplaced) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"foreign", "[Settings]\r\nColour=blue\r\n"},
+      {"damaged", damaged_settings_file()},
+      {"other password", encipher_settings("[配置]\r\n数据=真\r\n", "other")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(put_bytes_on_disk(file_, c.bytes));
+    ::SetFileAttributesA(file_.c_str(), kSettingsAttributesAtRest);
+    EXPECT_EQ(set_aside_unreadable_settings_file(file_), "配置.ini.unreadable-1");
+    EXPECT_EQ(bytes_on_disk(file_ + ".unreadable-1"), c.bytes);
+    EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(create_settings_file_if_missing(file_));
+    ::SetFileAttributesA(file_.c_str(), kSettingsAttributesForWrite);
+    EXPECT_TRUE(write("管理", "真"));
+    EXPECT_EQ(read("管理"), "真");
+    remove_path(file_ + ".unreadable-1");
+    remove_path(file_);
+  }
+}
+
+TEST_F(SettingsFileTest, ASetAsideNameAlreadyTakenIsNeverReplaced) {
+  ASSERT_TRUE(put_bytes_on_disk(file_ + ".unreadable-1", "earlier"));
+  ASSERT_TRUE(put_bytes_on_disk(file_, "later"));
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "配置.ini.unreadable-2");
+  EXPECT_EQ(bytes_on_disk(file_ + ".unreadable-1"), "earlier");
+  EXPECT_EQ(bytes_on_disk(file_ + ".unreadable-2"), "later");
+}
+
+TEST_F(SettingsFileTest, AGoodOrMissingFileStaysWhereItIs) {
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "");
+  ASSERT_TRUE(write("数据", "真"));
+  const std::string good = bytes_on_disk(file_);
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "");
+  EXPECT_EQ(bytes_on_disk(file_), good);
+  ASSERT_TRUE(put_bytes_on_disk(file_, ""));  // an empty file holds the empty text
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "");
+  EXPECT_EQ(::GetFileAttributesA((file_ + ".unreadable-1").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFileTest, AMissingFileReadsAsTheEmptyTextEvenWithADefault) {

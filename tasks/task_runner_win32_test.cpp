@@ -105,6 +105,9 @@ TEST_F(TaskRunnerWin32Test, EmptyPathWritesAndStartsNothing) {
   run_tasks(window, window);
   EXPECT_EQ(window.result, "\r\n 文件路径为空，未执行任务");
   EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, "", 0), unnamed_before);
+  // A start would have left its line in the log by now, as in the test above.
+  ::Sleep(1000);
+  EXPECT_FALSE(file_exists(started_log));
 }
 
 }  // namespace

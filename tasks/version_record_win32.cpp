@@ -6,9 +6,21 @@
 #include <cstring>
 #include <vector>
 
+#include "base/system_library_win32.h"
+
 namespace pravex {
 
 namespace {
+
+// version.dll is no known DLL: it is taken from the system directory, never imported by name.
+using SizeFunction = DWORD(WINAPI*)(LPCSTR, LPDWORD);
+using InfoFunction = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
+using QueryFunction = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
+
+BOOL query_value(const void* block, const char* name, void** found, UINT* length) {
+  static const auto query = system_function<QueryFunction>(L"version.dll", "VerQueryValueA");
+  return query && query(block, name, found, length);
+}
 
 struct Translation {
   WORD language;
@@ -18,7 +30,7 @@ struct Translation {
 std::string first_string_table(const std::vector<char>& block) {
   void* found = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &found, &length) ||
+  if (!query_value(block.data(), "\\VarFileInfo\\Translation", &found, &length) ||
       length < sizeof(Translation)) {
     return "040904E4";
   }
@@ -31,15 +43,18 @@ std::string first_string_table(const std::vector<char>& block) {
 }  // namespace
 
 std::string version_string(const std::string& path, const char* field) {
+  static const auto info_size = system_function<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeA");
+  static const auto info = system_function<InfoFunction>(L"version.dll", "GetFileVersionInfoA");
+  if (!info_size || !info) return {};
   DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = info_size(path.c_str(), &ignored);
   if (size == 0) return {};
   std::vector<char> block(size);
-  if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return {};
+  if (!info(path.c_str(), 0, size, block.data())) return {};
   const std::string query = "\\StringFileInfo\\" + first_string_table(block) + "\\" + field;
   void* found = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueA(block.data(), query.c_str(), &found, &length) || !found || length == 0) return {};
+  if (!query_value(block.data(), query.c_str(), &found, &length) || !found || length == 0) return {};
   // The length may or may not count the terminating zero; the text ends at the first zero either way.
   const auto* text = static_cast<const char*>(found);
   return std::string(text, strnlen(text, length));

@@ -90,6 +90,42 @@ TEST_F(MainWindowTest, EveryCaptionedControlIsARealChildWindow) {
   EXPECT_EQ(WindowFromPoint(POINT{choose.left + 5, choose.top + 5}), app.find("…"));
 }
 
+// The controls without a caption, found by id: where the layout puts them, relative to the main
+// window, with the window collapsed as it starts.
+TEST_F(MainWindowTest, UncaptionedControlsSitWhereTheLayoutPutsThem) {
+  const struct {
+    int id;
+    const char* what;
+    const char* window_class;
+    int x, y, w, h;
+  } cases[] = {
+      {ids::kTitleStrip, "title strip", "PravexShape", 0, 0, 482, 40},
+      {ids::kBodyFrame, "body frame", "PravexShape", 0, 39, 482, 256},
+      {ids::kWindowIcon, "window icon", "Static", 2, 4, 38, 30},
+      {ids::kTitlePicture, "title picture", "Static", 40, 8, 232, 24},
+      {ids::kHideHolder, "holder of -", "PravexShape", 378, 4, 32, 32},
+      {ids::kMenuHolder, "holder of the menu button", "PravexShape", 412, 4, 32, 32},
+      {ids::kCloseHolder, "holder of the close button", "PravexShape", 446, 4, 32, 32},
+      {ids::kHeaderAnimation, "header animation", "PravexSprite", 8, 47, 466, 72},
+      {ids::kResultBox, "result box", "Edit", 72, 207, 392, 46},
+      {ids::kCompatList, "drop-down", "ComboBox", 152, 183, 232, 20},
+      {ids::kListPanel, "list panel", "Button", 8, 287, 466, 128},
+      {ids::kListView, "list view", "SysListView32", 16, 303, 450, 104},
+  };
+  const RECT main = screen_rect(app.main());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND control = app.control(c.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(class_of(control), c.window_class);
+    const RECT rect = screen_rect(control);
+    EXPECT_EQ(rect.left - main.left, c.x);
+    EXPECT_EQ(rect.top - main.top, c.y);
+    EXPECT_EQ(rect.right - rect.left, c.w);
+    EXPECT_EQ(rect.bottom - rect.top, c.h);
+  }
+}
+
 TEST_F(MainWindowTest, ButtonsCarryTheirToolTips) {
   HWND tips = nullptr;
   while ((tips = FindWindowExA(nullptr, tips, "tooltips_class32", nullptr))) {
@@ -192,6 +228,48 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   HWND execute = app.find("执行任务");
   PostMessageA(execute, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+// Esc in the result box, the multi-line edit inside "文件处理", arrives there as a WM_CLOSE sent to
+// the group box: the window closes as it does for Esc anywhere else, and the group never goes alone.
+TEST_F(MainWindowTest, EscapeInTheResultBoxClosesTheWindow) {
+  HWND result_box = app.control(ids::kResultBox);
+  HWND group = app.find("文件处理", "Button");
+  const RECT box = screen_rect(result_box);
+  SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  const DWORD thread = GetWindowThreadProcessId(app.main(), nullptr);
+  ASSERT_TRUE(wait_until([thread, result_box] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus == result_box;
+  })) << "the result box did not take the focus";
+  keybd_event(VK_ESCAPE, 0, 0, 0);
+  keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(wait_until([this, group] { return !IsWindow(app.main()) || !IsWindow(group); }));
+  EXPECT_FALSE(IsWindow(app.main()) && !IsWindow(group)) << "the group was destroyed and the window stayed";
+  EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+}
+
+TEST(MainWindowContainers, CloseSentToAContainerClosesTheWindowAndNeverTheContainerAlone) {
+  const struct {
+    int id;
+    const char* what;
+  } cases[] = {
+      {ids::kOptionsGroup, "options group"}, {ids::kListPanel, "list panel"}, {ids::kBodyFrame, "body frame"},
+      {ids::kTitleStrip, "title strip"},     {ids::kCloseHolder, "holder"},   {ids::kHeaderAnimation, "sprite canvas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    HWND container = app.control(c.id);
+    ASSERT_NE(container, nullptr);
+    SendMessageA(container, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(app.main()) && !IsWindow(container)) << "the container was destroyed alone";
+    EXPECT_NE(app.wait_for_exit(), static_cast<DWORD>(STILL_ACTIVE));
+  }
 }
 
 }  // namespace

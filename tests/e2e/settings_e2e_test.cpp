@@ -74,5 +74,38 @@ TEST_F(SettingsTest, TickedBoxesAndTheChosenModeComeBackAfterARestart) {
   EXPECT_FALSE(is_checked(again.find("数据保护", "Button")));
 }
 
+// A "配置.ini" of another program, or a damaged one, is moved aside whole at start; a fresh file
+// replaces it, the result box says so once, and a ticked box is saved and comes back.
+TEST_F(SettingsTest, AFileThatDoesNotDecipherIsSetAsideAndSavingWorksAgain) {
+  std::string damaged = encipher_settings("[配置]\r\n管理=真\r\n", kSettingsPassword);
+  damaged[damaged.size() - 3] ^= 0x01;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"foreign", "[Fonts]\r\nSize=12\r\n"}, {"damaged", damaged}};
+  const std::string kept = settings_file_path() + ".unreadable-1";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_settings_file();
+    ASSERT_TRUE(fixtures::append_to_file(settings_file_path(), c.bytes));  // none was there
+    {
+      PravexApp app;
+      ASSERT_TRUE(app.main());
+      const std::string start = text_of(app.control(ids::kResultBox));
+      const std::string notice = "\r\n配置文件无法读取，已改名为配置.ini.unreadable-1并新建";
+      EXPECT_EQ(start.size() - start.rfind(notice), notice.size()) << start;
+      EXPECT_EQ(start.find(notice), start.rfind(notice)) << "said more than once: " << start;
+      EXPECT_EQ(read_file(kept), c.bytes);
+      click(app.find("管理权限", "Button"));
+    }
+    PravexApp again;
+    ASSERT_TRUE(again.main());
+    EXPECT_TRUE(wait_until([&again] { return is_checked(again.find("管理权限", "Button")); }));
+    EXPECT_EQ(text_of(again.control(ids::kResultBox)).find("配置文件无法读取"), std::string::npos);
+    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(kept.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace pravex::e2e
