@@ -60,6 +60,9 @@ make_prefix() {
     common_env "$kind"
     rm -rf "$WINEPREFIX"
     wineboot -i >"$root/wineboot-$kind.log" 2>&1
+    # The release is set only once the first boot has ended everything it started, so that no key
+    # it still writes can undo the release's (seen once: a Windows 10 prefix with build 7601).
+    wineserver -w
     if [ "$kind" = win10 ]; then wine winecfg /v win10 >>"$root/wineboot-$kind.log" 2>&1; fi
     if [ "$kind" = win7 ]; then wine winecfg /v win7 >>"$root/wineboot-$kind.log" 2>&1; fi
     wineserver -w
