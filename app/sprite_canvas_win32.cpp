@@ -155,6 +155,12 @@ LRESULT CALLBACK canvas_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_PRINTCLIENT: {
+      RECT client{};
+      GetClientRect(window, &client);
+      if (canvas) draw_scene(*canvas, reinterpret_cast<HDC>(wparam), client);
+      return 0;
+    }
     case WM_TIMER:
       if (canvas && wparam == kCanvasTimer && canvas->running && !canvas->driven) {
         tick(window, *canvas, clock_now(*canvas));
