@@ -6,7 +6,9 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <memory>
 
 namespace pravex {
@@ -55,8 +57,9 @@ std::vector<int> frame_delays(Gdiplus::Bitmap& bitmap, UINT count) {
   return delays;
 }
 
-// A top-down premultiplied 32-bit DIB holding the bitmap's current frame, mirrored when asked.
-HBITMAP frame_bitmap(Gdiplus::Bitmap& bitmap, bool mirrored) {
+// A top-down premultiplied 32-bit DIB holding the bitmap's current frame, mirrored when asked;
+// `opaque` is cleared when a pixel is not fully opaque.
+HBITMAP frame_bitmap(Gdiplus::Bitmap& bitmap, bool mirrored, bool& opaque) {
   const int width = static_cast<int>(bitmap.GetWidth());
   const int height = static_cast<int>(bitmap.GetHeight());
   BITMAPINFO info{};
@@ -78,63 +81,83 @@ HBITMAP frame_bitmap(Gdiplus::Bitmap& bitmap, bool mirrored) {
   auto* out = static_cast<UINT32*>(bits);
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const UINT32*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-    for (int x = 0; x < width; ++x) out[y * width + (mirrored ? width - 1 - x : x)] = row[x];
+    for (int x = 0; x < width; ++x) {
+      out[y * width + (mirrored ? width - 1 - x : x)] = row[x];
+      if ((row[x] >> 24) != 0xFF) opaque = false;
+    }
   }
   bitmap.UnlockBits(&data);
   return dib;
 }
 
-std::unique_ptr<AnimatedFrames> decode_frames(int id) {
+// The size a picture takes in an area: scaled down to fit (never up), keeping its proportions.
+SIZE fitted_size(int width, int height, int fit_width, int fit_height) {
+  if (fit_width <= 0 || fit_height <= 0) return {width, height};
+  const double scale = std::min(1.0, std::min(static_cast<double>(fit_width) / width,
+                                              static_cast<double>(fit_height) / height));
+  return {static_cast<LONG>(width * scale), static_cast<LONG>(height * scale)};
+}
+
+// Frames scaled once when decoded, so that drawing them is a copy.
+std::unique_ptr<AnimatedFrames> decode_frames(int id, int fit_width, int fit_height) {
   std::unique_ptr<Gdiplus::Bitmap> bitmap = load_picture(id);
   if (!bitmap) return nullptr;
   auto frames = std::make_unique<AnimatedFrames>();
-  frames->width = static_cast<int>(bitmap->GetWidth());
-  frames->height = static_cast<int>(bitmap->GetHeight());
+  const SIZE size = fitted_size(static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight()),
+                                fit_width, fit_height);
+  frames->width = size.cx;
+  frames->height = size.cy;
   UINT count = bitmap->GetFrameCount(&Gdiplus::FrameDimensionTime);
   if (count == 0) count = 1;
   frames->delays_ms = frame_delays(*bitmap, count);
+  Gdiplus::Bitmap scaled(size.cx, size.cy, PixelFormat32bppPARGB);
   for (UINT i = 0; i < count; ++i) {
     if (count > 1) bitmap->SelectActiveFrame(&Gdiplus::FrameDimensionTime, i);
-    frames->frames.emplace_back(frame_bitmap(*bitmap, false));
-    frames->mirrored.emplace_back(frame_bitmap(*bitmap, true));
+    Gdiplus::Bitmap* source = bitmap.get();
+    if (size.cx != static_cast<LONG>(bitmap->GetWidth())) {
+      Gdiplus::Graphics graphics(&scaled);
+      graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+      graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+      graphics.DrawImage(bitmap.get(), 0, 0, size.cx, size.cy);
+      source = &scaled;
+    }
+    frames->frames.emplace_back(frame_bitmap(*source, false, frames->opaque));
+    frames->mirrored.emplace_back(frame_bitmap(*source, true, frames->opaque));
   }
   return frames;
 }
 
 }  // namespace
 
-const AnimatedFrames* animated_picture(int id) {
-  static std::map<int, std::unique_ptr<AnimatedFrames>> decoded;
-  auto found = decoded.find(id);
-  if (found == decoded.end()) found = decoded.emplace(id, decode_frames(id)).first;
+const AnimatedFrames* animated_picture(int id, int fit_width, int fit_height) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<AnimatedFrames>> decoded;
+  const auto key = std::make_tuple(id, fit_width, fit_height);
+  auto found = decoded.find(key);
+  if (found == decoded.end()) found = decoded.emplace(key, decode_frames(id, fit_width, fit_height)).first;
   return found->second.get();
 }
 
-void draw_frame(HDC dc, int x, int y, const AnimatedFrames& picture, int frame, bool mirrored) {
+void draw_frame(HDC dc, HDC scratch, int x, int y, const AnimatedFrames& picture, int frame, bool mirrored) {
   const auto& frames = mirrored ? picture.mirrored : picture.frames;
   if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size() || !frames[frame]) return;
-  UniqueHdc source(CreateCompatibleDC(dc));
-  HGDIOBJ old = SelectObject(source.get(), frames[frame].get());
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, x, y, picture.width, picture.height, source.get(), 0, 0, picture.width, picture.height, blend);
-  SelectObject(source.get(), old);
+  HGDIOBJ old = SelectObject(scratch, frames[frame].get());
+  if (picture.opaque) {
+    BitBlt(dc, x, y, picture.width, picture.height, scratch, 0, 0, SRCCOPY);
+  } else {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, x, y, picture.width, picture.height, scratch, 0, 0, picture.width, picture.height, blend);
+  }
+  SelectObject(scratch, old);
 }
 
-void draw_frame_fitted(HDC dc, const RECT& area, const AnimatedFrames& picture, int frame) {
-  if (frame < 0 || static_cast<std::size_t>(frame) >= picture.frames.size() || !picture.frames[frame]) return;
+void draw_frame_fitted(HDC dc, const RECT& area, int id, int frame) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
-  const double scale = std::min(1.0, std::min(static_cast<double>(width) / picture.width,
-                                              static_cast<double>(height) / picture.height));
-  const int w = static_cast<int>(picture.width * scale);
-  const int h = static_cast<int>(picture.height * scale);
-  UniqueHdc source(CreateCompatibleDC(dc));
-  HGDIOBJ old = SelectObject(source.get(), picture.frames[frame].get());
-  SetStretchBltMode(dc, HALFTONE);
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(dc, area.left + (width - w) / 2, area.top + (height - h) / 2, w, h, source.get(), 0, 0, picture.width,
-             picture.height, blend);
-  SelectObject(source.get(), old);
+  const AnimatedFrames* picture = animated_picture(id, width, height);
+  if (!picture) return;
+  UniqueHdc scratch(CreateCompatibleDC(dc));
+  draw_frame(dc, scratch.get(), area.left + (width - picture->width) / 2, area.top + (height - picture->height) / 2,
+             *picture, frame, false);
 }
 
 bool start_pictures() {

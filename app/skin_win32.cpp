@@ -84,7 +84,7 @@ void draw_owner_item(const DRAWITEMSTRUCT& item, const ControlRow* row) {
     const AnimatedFrames* frames = animated_picture(picture_for(row->id));
     if (frames && frames->frames.size() > 1) {
       const auto shown = reinterpret_cast<INT_PTR>(GetPropA(item.hwndItem, kShownFrameProp));
-      draw_frame_fitted(item.hDC, item.rcItem, *frames, static_cast<int>(shown));
+      draw_frame_fitted(item.hDC, item.rcItem, picture_for(row->id), static_cast<int>(shown));
     } else {
       draw_picture(item.hDC, item.rcItem, picture_for(row->id));
     }

@@ -14,12 +14,22 @@ namespace pravex {
 namespace {
 
 constexpr UINT_PTR kCanvasTimer = 1;
-constexpr long long kShortestTick = 10;  // what USER timers can do anyway
+// The canvas draws at most about 16 times a second. Motion keeps its own times (steps due every
+// 20 ms are made three at a tick), so speeds stay true while the drawing costs next to nothing.
+constexpr long long kShortestTick = 60;
 
 struct Follower {
   HWND box;
   int picture;
   int shown_frame;
+};
+
+// What an element looked like when it was last drawn.
+struct DrawnElement {
+  int id;
+  RECT rect;
+  int frame;
+  bool mirrored;
 };
 
 struct Canvas {
@@ -30,6 +40,9 @@ struct Canvas {
   UniqueHgdiobj back_bitmap;
   HGDIOBJ back_original = nullptr;
   DWORD start_tick = 0;
+  UniqueHdc source_dc;  // frames are selected into it one at a time
+  UINT timer_period = 0;  // 0: no timer set
+  std::vector<DrawnElement> drawn;
   bool running = false;
   bool driven = false;
   long long ticks = 0;
@@ -54,26 +67,62 @@ int element_frame(const AnimatedFrames& picture, const SpriteElement& element, l
   return frame_at(picture.delays_ms, now_ms - element.born_ms);
 }
 
-void draw_scene(Canvas& canvas, HDC target, const RECT& client) {
+DrawnElement look_of(const SpriteElement& element, long long now_ms) {
+  DrawnElement look{element.id, {element.x, element.y, element.x + element.look.width, element.y + element.look.height},
+                    0, heads_left(element.look.angle)};
+  if (const AnimatedFrames* picture = animated_picture(element.look.picture))
+    look.frame = element_frame(*picture, element, now_ms);
+  return look;
+}
+
+bool same_look(const DrawnElement& a, const DrawnElement& b) {
+  return a.id == b.id && EqualRect(&a.rect, &b.rect) && a.frame == b.frame && a.mirrored == b.mirrored;
+}
+
+// Invalidates only where the drawing changes: the old and new places of every element that moved,
+// turned, changed frame, came or went. The background's frames change the whole canvas now and then;
+// the walker's steps only its own strip.
+void invalidate_changes(HWND window, Canvas& canvas) {
+  std::vector<DrawnElement> now;
+  for (const SpriteElement& element : canvas.scene.elements()) now.push_back(look_of(element, canvas.scene.now_ms()));
+  for (const DrawnElement& before : canvas.drawn) {
+    const auto kept = std::find_if(now.begin(), now.end(), [&](const DrawnElement& e) { return e.id == before.id; });
+    if (kept == now.end() || !same_look(before, *kept)) InvalidateRect(window, &before.rect, FALSE);
+  }
+  for (const DrawnElement& after : now) {
+    const auto was = std::find_if(canvas.drawn.begin(), canvas.drawn.end(),
+                                  [&](const DrawnElement& e) { return e.id == after.id; });
+    if (was == canvas.drawn.end() || !same_look(*was, after)) InvalidateRect(window, &after.rect, FALSE);
+  }
+  canvas.drawn = std::move(now);
+}
+
+void draw_scene(Canvas& canvas, HDC target, const RECT& client, const RECT& area) {
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
   if (!canvas.back_dc) {
     canvas.back_dc.reset(CreateCompatibleDC(target));
     canvas.back_bitmap.reset(CreateCompatibleBitmap(target, width, height));
     canvas.back_original = SelectObject(canvas.back_dc.get(), canvas.back_bitmap.get());
+    canvas.source_dc.reset(CreateCompatibleDC(target));
   }
   HDC dc = canvas.back_dc.get();
+  // Only the area asked for is composed and copied.
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   HBRUSH body = CreateSolidBrush(kBodyColour);
-  FillRect(dc, &client, body);
+  FillRect(dc, &area, body);
   DeleteObject(body);
   const long long now = canvas.scene.now_ms();
   for (const SpriteElement& element : canvas.scene.elements()) {
     const AnimatedFrames* picture = animated_picture(element.look.picture);
     if (!picture) continue;
-    draw_frame(dc, element.x, element.y, *picture, element_frame(*picture, element, now),
+    draw_frame(dc, canvas.source_dc.get(), element.x, element.y, *picture, element_frame(*picture, element, now),
                heads_left(element.look.angle));
   }
-  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+  RestoreDC(dc, saved);
+  BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left, area.top,
+         SRCCOPY);
 }
 
 // The time until something on show changes: a move, or a frame of a picture.
@@ -95,14 +144,23 @@ long long until_next_change(const Canvas& canvas) {
   return next;
 }
 
+void stop_timer(HWND window, Canvas& canvas) {
+  KillTimer(window, kCanvasTimer);
+  canvas.timer_period = 0;
+}
+
+// The one timer of the canvas, set again only when its period changes.
 void arm_timer(HWND window, Canvas& canvas) {
   if (!canvas.running || canvas.driven) return;
   const long long wait = until_next_change(canvas);
   if (wait < 0) {
-    KillTimer(window, kCanvasTimer);
+    stop_timer(window, canvas);
     return;
   }
-  SetTimer(window, kCanvasTimer, static_cast<UINT>(std::max(wait, kShortestTick)), nullptr);
+  const auto period = static_cast<UINT>(std::max(wait, kShortestTick));
+  if (period == canvas.timer_period) return;
+  canvas.timer_period = period;
+  SetTimer(window, kCanvasTimer, period, nullptr);
 }
 
 void refresh_followers(HWND window, Canvas& canvas) {
@@ -122,7 +180,7 @@ void tick(HWND window, Canvas& canvas, long long now_ms) {
   ++canvas.ticks;
   canvas.scene.advance_to(now_ms);
   // The collision handler may have replaced elements; whatever it did is drawn now.
-  InvalidateRect(window, nullptr, FALSE);
+  invalidate_changes(window, canvas);
   refresh_followers(window, canvas);
   arm_timer(window, canvas);
 }
@@ -139,6 +197,7 @@ LRESULT CALLBACK canvas_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_NCDESTROY:
       KillTimer(window, kCanvasTimer);
+      if (canvas) canvas->source_dc.reset();
       if (canvas && canvas->back_dc) SelectObject(canvas->back_dc.get(), canvas->back_original);
       canvases().erase(window);
       break;
@@ -151,14 +210,14 @@ LRESULT CALLBACK canvas_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       HDC dc = BeginPaint(window, &paint);
       RECT client{};
       GetClientRect(window, &client);
-      if (canvas) draw_scene(*canvas, dc, client);
+      if (canvas) draw_scene(*canvas, dc, client, paint.rcPaint);
       EndPaint(window, &paint);
       return 0;
     }
     case WM_PRINTCLIENT: {
       RECT client{};
       GetClientRect(window, &client);
-      if (canvas) draw_scene(*canvas, reinterpret_cast<HDC>(wparam), client);
+      if (canvas) draw_scene(*canvas, reinterpret_cast<HDC>(wparam), client, client);
       return 0;
     }
     case WM_TIMER:
@@ -194,6 +253,7 @@ void start_canvas_clock(HWND window) {
   if (!canvas) return;
   canvas->start_tick = GetTickCount() - static_cast<DWORD>(canvas->scene.now_ms());
   canvas->running = true;
+  canvas->driven = false;
   arm_timer(window, *canvas);
 }
 
@@ -201,7 +261,7 @@ void pause_canvas_clock(HWND window) {
   Canvas* canvas = canvas_of(window);
   if (!canvas) return;
   canvas->running = false;
-  KillTimer(window, kCanvasTimer);
+  stop_timer(window, *canvas);
 }
 
 void resume_canvas_clock(HWND window) {
@@ -223,7 +283,7 @@ void drive_canvas_clock(HWND window, long long now_ms) {
   Canvas* canvas = canvas_of(window);
   if (!canvas) return;
   canvas->driven = true;
-  KillTimer(window, kCanvasTimer);
+  stop_timer(window, *canvas);
   tick(window, *canvas, now_ms);
 }
 
