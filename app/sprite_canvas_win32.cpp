@@ -82,19 +82,38 @@ bool same_look(const DrawnElement& a, const DrawnElement& b) {
 // Invalidates only where the drawing changes: the old and new places of every element that moved,
 // turned, changed frame, came or went. The background's frames change the whole canvas now and then;
 // the walker's steps only its own strip.
-void invalidate_changes(HWND window, Canvas& canvas) {
+std::vector<RECT> changed_areas(Canvas& canvas) {
+  std::vector<RECT> areas;
   std::vector<DrawnElement> now;
   for (const SpriteElement& element : canvas.scene.elements()) now.push_back(look_of(element, canvas.scene.now_ms()));
   for (const DrawnElement& before : canvas.drawn) {
     const auto kept = std::find_if(now.begin(), now.end(), [&](const DrawnElement& e) { return e.id == before.id; });
-    if (kept == now.end() || !same_look(before, *kept)) InvalidateRect(window, &before.rect, FALSE);
+    if (kept == now.end() || !same_look(before, *kept)) areas.push_back(before.rect);
   }
   for (const DrawnElement& after : now) {
     const auto was = std::find_if(canvas.drawn.begin(), canvas.drawn.end(),
                                   [&](const DrawnElement& e) { return e.id == after.id; });
-    if (was == canvas.drawn.end() || !same_look(*was, after)) InvalidateRect(window, &after.rect, FALSE);
+    if (was == canvas.drawn.end() || !same_look(*was, after)) areas.push_back(after.rect);
   }
   canvas.drawn = std::move(now);
+  return areas;
+}
+
+void draw_scene(Canvas& canvas, HDC target, const RECT& client, const RECT& area);
+
+// Draws the changed areas at once rather than through WM_PAINT: a tick then costs one device
+// context instead of an update region, a message and a paint.
+void draw_changes(HWND window, Canvas& canvas) {
+  const std::vector<RECT> areas = changed_areas(canvas);
+  if (areas.empty() || !IsWindowVisible(window)) return;
+  RECT client{};
+  GetClientRect(window, &client);
+  RECT bounds{};
+  for (const RECT& area : areas) UnionRect(&bounds, &bounds, &area);
+  IntersectRect(&bounds, &bounds, &client);
+  HDC dc = GetDC(window);
+  draw_scene(canvas, dc, client, bounds);
+  ReleaseDC(window, dc);
 }
 
 void draw_scene(Canvas& canvas, HDC target, const RECT& client, const RECT& area) {
@@ -180,7 +199,7 @@ void tick(HWND window, Canvas& canvas, long long now_ms) {
   ++canvas.ticks;
   canvas.scene.advance_to(now_ms);
   // The collision handler may have replaced elements; whatever it did is drawn now.
-  invalidate_changes(window, canvas);
+  draw_changes(window, canvas);
   refresh_followers(window, canvas);
   arm_timer(window, canvas);
 }
