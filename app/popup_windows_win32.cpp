@@ -23,8 +23,8 @@ struct PopupKind {
 HWND g_open_popup = nullptr;
 
 // Centres a popup on the main window, truncating toward zero; moves it only when it is elsewhere,
-// so the move it makes does not start another.
-void centre_on_main(HWND popup) {
+// so the move it makes does not start another. The help window is placed the same way.
+void centre_donation_window(HWND popup) {
   RECT main{}, own{};
   GetWindowRect(main_window().window, &main);
   GetWindowRect(popup, &own);
@@ -35,20 +35,27 @@ void centre_on_main(HWND popup) {
   }
 }
 
+// The main window takes input again before the popup goes, so that activation returns to it and the
+// main window is usable the moment the popup has gone.
+void close_popup(HWND popup) {
+  EnableWindow(main_window().window, TRUE);
+  DestroyWindow(popup);
+}
+
 bool is_close_button(int id) { return id == ids::kDonationCloseButton || id == ids::kHelpCloseButton; }
 
 LRESULT CALLBACK popup_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
       if (LOWORD(wparam) == IDCANCEL || (is_close_button(LOWORD(wparam)) && HIWORD(wparam) == BN_CLICKED)) {
-        DestroyWindow(window);
+        close_popup(window);
       }
       return 0;
     case WM_WINDOWPOSCHANGED:
-      if (!(reinterpret_cast<const WINDOWPOS*>(lparam)->flags & SWP_NOMOVE)) centre_on_main(window);
+      if (!(reinterpret_cast<const WINDOWPOS*>(lparam)->flags & SWP_NOMOVE)) centre_donation_window(window);
       break;
     case WM_CLOSE:
-      DestroyWindow(window);
+      close_popup(window);
       return 0;
     default:
       break;
@@ -87,7 +94,7 @@ void run_modal(HWND popup) {
     }
     // Esc closes the popup even where a multi-line text box would keep the key to itself.
     if (is_escape_for(popup, message)) {
-      DestroyWindow(popup);
+      close_popup(popup);
       continue;
     }
     if (IsDialogMessageA(popup, &message)) continue;
@@ -113,7 +120,7 @@ void open_modal(MainWindow& main, const PopupKind& kind) {
     return;
   }
   g_open_popup = popup;
-  centre_on_main(popup);  // its first placement
+  centre_donation_window(popup);  // its first placement
   EnableWindow(main.window, FALSE);
   ShowWindow(popup, SW_SHOW);
   SetForegroundWindow(popup);

@@ -75,7 +75,21 @@ HWND child_with_caption(HWND parent, const std::string& caption) {
   return nullptr;
 }
 
-void choose_menu_item(HWND main, int item) { PostMessageA(main, WM_COMMAND, MAKEWPARAM(item, 0), 0); }
+// Opens the more menu with "≡" and chooses its item by keyboard, as a user may: one step down is
+// "打赏作者", two (over the separator) "寻求帮助".
+void choose_from_more_menu(const PravexApp& app, int steps_down) {
+  post_click(app.find("≡"));
+  HWND menu = nullptr;
+  ASSERT_TRUE(wait_until([&menu] {
+    menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+  }, 5000));
+  for (int i = 0; i < steps_down; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+constexpr int kDonateItem = 1;
+constexpr int kHelpItem = 2;
 
 class PresenceTest : public testing::Test {
  protected:
@@ -124,7 +138,7 @@ TEST_F(PresenceTest, ExplorerRestartWhileShownAddsNoIcon) {
 }
 
 TEST_F(PresenceTest, DonationWindowIsModalCentredAndEscClosesOnlyIt) {
-  choose_menu_item(app.main(), ids::kMenuDonate);
+  choose_from_more_menu(app, kDonateItem);
   HWND donation = open_popup_of(app.main());
   ASSERT_NE(donation, nullptr);
   const RECT main = screen_rect(app.main());
@@ -151,7 +165,7 @@ TEST_F(PresenceTest, DonationWindowIsModalCentredAndEscClosesOnlyIt) {
 }
 
 TEST_F(PresenceTest, DonationWindowCloseButtonClosesOnlyIt) {
-  choose_menu_item(app.main(), ids::kMenuDonate);
+  choose_from_more_menu(app, kDonateItem);
   HWND donation = open_popup_of(app.main());
   ASSERT_NE(donation, nullptr);
   post_click(child_with_caption(donation, "×"));
@@ -159,7 +173,7 @@ TEST_F(PresenceTest, DonationWindowCloseButtonClosesOnlyIt) {
   EXPECT_TRUE(IsWindowEnabled(app.main()));
   EXPECT_EQ(app.wait_for_exit(500), static_cast<DWORD>(STILL_ACTIVE));
   // It opens again after being closed.
-  choose_menu_item(app.main(), ids::kMenuDonate);
+  choose_from_more_menu(app, kDonateItem);
   HWND again = open_popup_of(app.main());
   ASSERT_NE(again, nullptr);
   PostMessageA(again, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -167,7 +181,7 @@ TEST_F(PresenceTest, DonationWindowCloseButtonClosesOnlyIt) {
 }
 
 TEST_F(PresenceTest, HelpWithNoAddressShowsTheHelpWindow) {
-  choose_menu_item(app.main(), ids::kMenuHelp);
+  choose_from_more_menu(app, kHelpItem);
   HWND help = open_popup_of(app.main());
   ASSERT_NE(help, nullptr);
   HWND text = nullptr;
