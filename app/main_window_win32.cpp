@@ -59,8 +59,9 @@ void create_menus() {
 
 bool create_controls(HINSTANCE instance) {
   g_main.tooltip = create_table_tooltip(g_main.window, instance);
-  if (!create_table_controls(g_main.window, table_of(kMainControls), g_main.controls.data(), static_cast<HFONT>(g_main.font.get()),
-                             g_main.tooltip, instance)) {
+  const auto font = static_cast<HFONT>(g_main.font.get());
+  if (!create_table_controls(g_main.window, table_of(kMainControls), g_main.controls.data(), font, g_main.tooltip,
+                             instance)) {
     return false;
   }
   fill_compat_list(g_main.control(ids::kCompatList));
