@@ -25,6 +25,12 @@ bool tray_icon_exists(HWND main) {
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
+// The tray answers from Explorer's process, which may still be starting (or starting again) when
+// the tool asks for its icon; the tool puts the icon back when the tray announces itself.
+bool tray_icon_appears(HWND main) {
+  return wait_until([main] { return tray_icon_exists(main); }, 10000);
+}
+
 // What Explorer does to every icon when it ends.
 void drop_tray_icon(HWND main) {
   NOTIFYICONDATAA data{};
@@ -106,7 +112,7 @@ class PresenceTest : public testing::Test {
 TEST_F(PresenceTest, HidesToTheTrayAndALeftClickBringsItBack) {
   EXPECT_FALSE(tray_icon_exists(app.main()));
   hide();
-  EXPECT_TRUE(tray_icon_exists(app.main()));
+  EXPECT_TRUE(tray_icon_appears(app.main()));
   SendMessageA(app.main(), kTrayCallback, kTrayIconId, WM_LBUTTONUP);
   EXPECT_TRUE(IsWindowVisible(app.main()));
   EXPECT_FALSE(tray_icon_exists(app.main()));
@@ -114,6 +120,7 @@ TEST_F(PresenceTest, HidesToTheTrayAndALeftClickBringsItBack) {
 
 TEST_F(PresenceTest, DoubleClickAndRightClickLeaveItHidden) {
   hide();
+  ASSERT_TRUE(tray_icon_appears(app.main()));
   for (LPARAM mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_CONTEXTMENU, WM_LBUTTONDOWN, WM_MOUSEMOVE}) {
     SendMessageA(app.main(), kTrayCallback, kTrayIconId, mouse);
     EXPECT_FALSE(IsWindowVisible(app.main())) << mouse;
@@ -123,10 +130,11 @@ TEST_F(PresenceTest, DoubleClickAndRightClickLeaveItHidden) {
 
 TEST_F(PresenceTest, ExplorerRestartWhileHiddenBringsTheIconBack) {
   hide();
+  ASSERT_TRUE(tray_icon_appears(app.main()));
   drop_tray_icon(app.main());
   ASSERT_FALSE(tray_icon_exists(app.main()));
   SendMessageA(app.main(), RegisterWindowMessageA("TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(tray_icon_exists(app.main()));
+  EXPECT_TRUE(tray_icon_exists(app.main())) << "put back at once, in answer to the broadcast";
   // The icon that came back still leads back to the window.
   SendMessageA(app.main(), kTrayCallback, kTrayIconId, WM_LBUTTONUP);
   EXPECT_TRUE(IsWindowVisible(app.main()));
