@@ -18,7 +18,6 @@ enum : int {
   kHeaderAnimation,     // tgr
   kOptionsGroup,        // 分组框1
   kListPanel,           // 分组框2
-  kHelpBrowser,         // 超文本浏览框1
   kListView,            // 超级列表框1
   kNoNetworkBox,        // 选择框6
   kBlockedListButton,   // 按钮5
@@ -37,6 +36,27 @@ enum : int {
   kPurposeLabel,        // 标签2
   kPathBox,             // 编辑框1
   kPathLabel,           // 标签1
+};
+
+// Controls of the donation window.
+enum : int {
+  kDonationStrip = 3000,  // ui1
+  kDonationIcon,          // 图片框1
+  kDonationHeading,       // 透明标签1
+  kDonationCloseHolder,   // ui4
+  kDonationCloseButton,   // UI钮1 "×"
+  kDonationBody,          // 外形框1
+  kDonationPicture,       // 图片框3
+};
+
+// Controls of the help window.
+enum : int {
+  kHelpStrip = 3100,
+  kHelpHeading,
+  kHelpCloseHolder,
+  kHelpCloseButton,  // "×"
+  kHelpBody,
+  kHelpText,
 };
 
 // Items of the two popup menus.

@@ -14,6 +14,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "intake/open_dialog_win32.h"
+#include "app/private_messages.h"
 #include "app/startup_hooks_win32.h"
 #include "base/win32_window_text.h"
 #include "tasks/task_runner.h"
@@ -25,9 +26,6 @@ namespace {
 void show_refusal(MainWindow& window, const std::string& text) {
   set_window_text(window.control(ids::kResultBox), text);
 }
-
-// A drop is taken in after the drop itself has ended, so the shell does not wait for the tasks.
-constexpr UINT kTakeInDropMessage = WM_APP + 2;
 
 struct PendingDrop {
   std::vector<IntakeName> names;

@@ -7,6 +7,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/skin_win32.h"
+#include "app/table_window_win32.h"
 
 namespace pravex {
 
@@ -55,8 +56,6 @@ bool dispatch(int control, UINT code) {
   return false;
 }
 
-const ControlRow* row_of_window(HWND control) { return main_window().row_of(GetDlgCtrlID(control)); }
-
 LRESULT on_notify(NMHDR& header) {
   const ControlRow* row = main_window().row_of(static_cast<int>(header.idFrom));
   if (header.code == static_cast<UINT>(NM_CUSTOMDRAW) && row && row->kind == Kind::CheckBox) {
@@ -94,17 +93,6 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       return 0;
     case WM_NOTIFY:
       return on_notify(*reinterpret_cast<NMHDR*>(lparam));
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-      draw_owner_item(item, row_of_window(item.hwndItem));
-      return TRUE;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-      if (HBRUSH b = control_colours(reinterpret_cast<HDC>(wparam), row_of_window(reinterpret_cast<HWND>(lparam))))
-        return reinterpret_cast<LRESULT>(b);
-      break;
     case WM_CLOSE:  // Esc in the window, or a close passed up from one of its containers
       DestroyWindow(window);
       return 0;
@@ -122,7 +110,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
     default:
       break;
   }
-  if (LRESULT handled = 0; handle_settings_message(message, wparam, lparam, handled) ||
+  if (LRESULT handled = 0; handle_table_message(message, wparam, lparam, handled) ||
+                           handle_tray_message(main_window(), message, lparam, handled) ||
+                           handle_settings_message(message, wparam, lparam, handled) ||
                            handle_intake_message(window, message, wparam, handled)) {
     return handled;
   }

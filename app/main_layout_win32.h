@@ -23,7 +23,7 @@ enum class Kind {
   DropDown,     // drop-down list (combo box)
   ListView,     // report-style list view
   SpriteCanvas,
-  Browser,      // host of the help browser, never shown
+  TransparentLabel,  // label whose text lies straight on its parent's surface
 };
 
 constexpr COLORREF kNoColour = CLR_INVALID;
@@ -45,6 +45,9 @@ struct ControlRow {
   COLORREF ink;   // text colour
   DWORD ex_style = 0;  // borders
 };
+
+// Row lookup by control id across every window's table; null for an id no table has.
+const ControlRow* layout_row(int id);
 
 constexpr int kMainWidth = 482;
 constexpr int kMainDesignHeight = 448;
@@ -74,7 +77,6 @@ inline constexpr std::array kMainControls = {
   ControlRow{"tgr", Kind::SpriteCanvas, "外形框1", 8, 8, 466, 72, "", 0, true, true, nullptr, ids::kHeaderAnimation, kBodyColour, kNoColour},
   ControlRow{"分组框1", Kind::GroupBox, "外形框1", 8, 80, 466, 168, "文件处理", 0, true, false, nullptr, ids::kOptionsGroup, kBodyColour, RGB(64, 72, 88)},
   ControlRow{"分组框2", Kind::GroupBox, "外形框1", 8, 248, 466, 128, "权限管理-右键列表操作", 0, false, false, nullptr, ids::kListPanel, kBodyColour, RGB(64, 72, 88)},
-  ControlRow{"超文本浏览框1", Kind::Browser, "外形框1", 352, 33, 24, 16, "", 0, false, true, nullptr, ids::kHelpBrowser, kNoColour, kNoColour},
   // List panel.
   ControlRow{"超级列表框1", Kind::ListView, "分组框2", 8, 16, 450, 104, "", LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_OWNERDATA, true, true, nullptr, ids::kListView, kNoColour, kNoColour},
   // Options group, in stacking order.
@@ -108,5 +110,56 @@ struct ListColumn {
   int width;
 };
 inline constexpr std::array kListViewColumns = {ListColumn{"文件名称", 120}, ListColumn{"文件路径", 310}, ListColumn{"文件权限", 0}};
+
+}  // namespace pravex
+
+namespace pravex {
+
+// The donation window as data, built by the same code as the main window.
+constexpr int kDonationWidth = 224;
+constexpr int kDonationHeight = 264;
+constexpr int kDonationDesignX = 50;
+constexpr int kDonationDesignY = 50;
+
+// clang-format off
+inline constexpr std::array kDonationControls = {
+  ControlRow{"ui1", Kind::Shape, nullptr, 0, 0, 224, 40, "", 0, true, false, nullptr, ids::kDonationStrip, kStripColour, kNoColour},
+  ControlRow{"图片框1", Kind::Picture, "ui1", 2, 4, 38, 30, "", 0, true, false, nullptr, ids::kDonationIcon, kStripColour, kNoColour},
+  ControlRow{"透明标签1", Kind::TransparentLabel, "ui1", 48, 8, 128, 24, "微信扫一扫支持作者", 0, true, false, nullptr, ids::kDonationHeading, kStripColour, RGB(220, 224, 232)},
+  ControlRow{"ui4", Kind::Shape, "ui1", 188, 4, 32, 32, "", 0, true, false, nullptr, ids::kDonationCloseHolder, kStripColour, kNoColour},
+  ControlRow{"UI钮1", Kind::OwnerButton, "ui4", 8, 8, 20, 20, "×", 0, true, true, "关闭", ids::kDonationCloseButton, kStripColour, RGB(220, 224, 232)},
+  ControlRow{"外形框1", Kind::Shape, nullptr, 0, 40, 224, 224, "", 0, true, false, nullptr, ids::kDonationBody, kBodyColour, kNoColour},
+  ControlRow{"图片框3", Kind::Picture, "外形框1", 8, 6, 208, 208, "", 0, true, false, nullptr, ids::kDonationPicture, kBodyColour, kNoColour},
+};
+// clang-format on
+
+// The help window of our own, shown by "寻求帮助" when no help address was built in.
+constexpr int kHelpWidth = 360;
+constexpr int kHelpHeight = 300;
+
+inline constexpr const char* kHelpTextContent =
+    "怎样使用\r\n"
+    "把一个程序(或它的快捷方式)拖到窗口上,或点\"…\"选择它;工具立即按勾选的权限处理它,"
+    "结果写在下方的文字框里。\r\n\r\n"
+    "各项权限\r\n"
+    "数据保护:把程序排除在数据执行保护(DEP)之外。\r\n"
+    "管理权限:程序总以管理员身份运行。\r\n"
+    "禁止缩放:高分辨率屏幕上系统不缩放程序的窗口。\r\n"
+    "兼容模式:程序在所选的 Windows 版本的兼容模式下运行。\r\n"
+    "运行程序:处理完后立即以管理员身份启动程序。\r\n"
+    "禁止连网:用 Windows 防火墙禁止程序向外连网。\r\n\r\n"
+    "怎样取消权限\r\n"
+    "点下方的三个查询按钮之一打开列表,在列表中右键点程序,选\"删除文件权限\"。";
+
+// clang-format off
+inline constexpr std::array kHelpControls = {
+  ControlRow{"ui1", Kind::Shape, nullptr, 0, 0, 360, 40, "", 0, true, false, nullptr, ids::kHelpStrip, kStripColour, kNoColour},
+  ControlRow{"标题", Kind::TransparentLabel, "ui1", 12, 8, 200, 24, "Pravex工具 使用帮助", 0, true, false, nullptr, ids::kHelpHeading, kStripColour, RGB(220, 224, 232)},
+  ControlRow{"ui4", Kind::Shape, "ui1", 324, 4, 32, 32, "", 0, true, false, nullptr, ids::kHelpCloseHolder, kStripColour, kNoColour},
+  ControlRow{"UI钮1", Kind::OwnerButton, "ui4", 8, 8, 20, 20, "×", 0, true, true, "关闭", ids::kHelpCloseButton, kStripColour, RGB(220, 224, 232)},
+  ControlRow{"外形框1", Kind::Shape, nullptr, 0, 40, 360, 260, "", 0, true, false, nullptr, ids::kHelpBody, kBodyColour, kNoColour},
+  ControlRow{"说明", Kind::Edit, "外形框1", 8, 8, 344, 244, kHelpTextContent, ES_MULTILINE | ES_READONLY | WS_VSCROLL, true, true, nullptr, ids::kHelpText, kBodyColour, RGB(48, 48, 48), WS_EX_CLIENTEDGE},
+};
+// clang-format on
 
 }  // namespace pravex

@@ -30,12 +30,16 @@ void remove_selected_permission(MainWindow& window);
 
 // Tray, donation window and help page.
 void hide_to_tray(MainWindow& window);
+// code: 1 left button released (shows the window), 2 double click, 3 right button (both ignored).
+void restore_from_tray(MainWindow& window, int code);
 void open_donation_window(MainWindow& window);
 void open_help_page(MainWindow& window);
 
 // Messages that only one subsystem answers; each returns true with `result` set when it handled one.
 // The settings restore's control updates and the option boxes' pointers:
 bool handle_settings_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
+// The tray icon's mouse events and Explorer's restart broadcast:
+bool handle_tray_message(MainWindow& window, UINT message, LPARAM lparam, LRESULT& result);
 // File drops (the shell's WM_DROPFILES, queued drops, and the drop target's end with the window):
 bool handle_intake_message(HWND window, UINT message, WPARAM wparam, LRESULT& result);
 

@@ -51,7 +51,7 @@ TEST_F(MainWindowLayout, EveryRowIsAChildOfItsParentWithItsCaptionAndSize) {
 }
 
 bool shows_text(Kind kind) {
-  return kind != Kind::Shape && kind != Kind::Picture && kind != Kind::SpriteCanvas && kind != Kind::Browser;
+  return kind != Kind::Shape && kind != Kind::Picture && kind != Kind::SpriteCanvas;
 }
 
 TEST_F(MainWindowLayout, TextControlsUseTheLayoutFont) {

@@ -5,6 +5,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/option_settings.h"
+#include "app/private_messages.h"
 #include "settings/ini_engine.h"
 #include "app/resource_ids.h"
 #include "settings/settings_cipher.h"
@@ -17,8 +18,6 @@ namespace pravex {
 
 namespace {
 
-// The restore's values reach the controls on the GUI thread: wparam the control id, lparam the value.
-constexpr UINT kRestoredValueMessage = WM_APP + 1;
 constexpr const char* kCursorProp = "PravexCursor";
 
 RestoreGate g_restore_gate;  // touched only on the GUI thread

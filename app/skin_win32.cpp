@@ -43,7 +43,8 @@ int picture_for(int id) {
   switch (id) {
     case ids::kWindowIcon: return PRAVEX_PICTURE_WINDOW_ICON;
     case ids::kTitlePicture: return PRAVEX_PICTURE_TITLE;
-    case ids::kHeaderAnimation: return PRAVEX_PICTURE_HEADER;
+    case ids::kDonationIcon: return PRAVEX_PICTURE_WINDOW_ICON;
+    case ids::kDonationPicture: return PRAVEX_PICTURE_DONATE;
     default: return 0;
   }
 }
@@ -80,7 +81,13 @@ void draw_owner_item(const DRAWITEMSTRUCT& item, const ControlRow* row) {
   if (!row) return;
   if (row->kind == Kind::Picture) {
     fill(item.hDC, item.rcItem, row->fill);
-    draw_picture(item.hDC, item.rcItem, picture_for(row->id));
+    const AnimatedFrames* frames = animated_picture(picture_for(row->id));
+    if (frames && frames->frames.size() > 1) {
+      const auto shown = reinterpret_cast<INT_PTR>(GetPropA(item.hwndItem, kShownFrameProp));
+      draw_frame_fitted(item.hDC, item.rcItem, picture_for(row->id), static_cast<int>(shown));
+    } else {
+      draw_picture(item.hDC, item.rcItem, picture_for(row->id));
+    }
     return;
   }
   draw_button(item, *row);
