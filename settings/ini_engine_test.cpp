@@ -109,6 +109,10 @@ TEST(IniWrite, EditsTheTextInPlace) {
       {"end byte in section", "", "配\x1A置", "数据", "真", std::nullopt},
       {"= in key", "", "配置", "数=据", "真", std::nullopt},
       {"= in value", "", "配置", "数据", "真=假", std::nullopt},
+      {"lone lead byte ends section", "[a]\r\nk=1\r\n", "a\x81", "k", "2", std::nullopt},
+      {"lone lead byte ends key", "[配置]\r\n", "配置", "数据\x81", "真", std::nullopt},
+      {"lone lead byte ends value", "[配置]\r\n", "配置", "数据", "真\xB0", std::nullopt},
+      {"invalid trail byte in key", "[配置]\r\n", "配置", "\x81\x3D", "真", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ini_write_text(c.plain, c.section, c.key, c.value), c.expected) << c.what;
@@ -135,12 +139,17 @@ TEST(SettingsNames, SettingsPathInTheDocumentsFolder) {
   // The folder ends in the GBK character 95 5C: its trail byte is no separator.
   EXPECT_EQ(settings_path_in("C:\\\x95\x5C"), "C:\\\x95\x5C\\配置.ini");
   EXPECT_EQ(settings_path_in(""), "配置.ini");
+  // A lone lead byte at the end would swallow the separator: such a folder counts as unknown.
+  EXPECT_EQ(settings_path_in("C:\\\x95"), "配置.ini");
+  EXPECT_EQ(settings_path_in("C:\\\x95\x3F\\Documents"), "配置.ini");
 }
 
 TEST(SettingsNames, BareNamesLiveInTheWindowsDirectory) {
   EXPECT_EQ(windows_relative_path("配置.ini", " C:\\windows "), "C:\\windows\\配置.ini");
   EXPECT_EQ(windows_relative_path("D:\\配置.ini", "C:\\windows"), "D:\\配置.ini");
   EXPECT_EQ(windows_relative_path("\x95\x5C.ini", "C:\\windows"), "C:\\windows\\\x95\x5C.ini");
+  EXPECT_EQ(windows_relative_path("配置.ini", "C:\\windows\x95"), "");
+  EXPECT_EQ(windows_relative_path("配置\x95", "C:\\windows"), "");
   EXPECT_TRUE(has_backslash("a\\b"));
   EXPECT_FALSE(has_backslash("\x95\x5C"));
 }
