@@ -102,6 +102,11 @@ bool is_writable_piece(std::string_view piece, bool allow_equals) {
   return allow_equals || piece.find('=') == std::string_view::npos;
 }
 
+// The reader compares the trimmed first piece with the key and takes a line that begins with "["
+// and ends with "]" for a section line: a key with blanks around it, or one that begins with "[",
+// could not be found again, and every later save would add another line for it.
+bool is_findable_key(std::string_view key) { return trim_blanks(key) == key && key.front() != '['; }
+
 }  // namespace
 
 std::string ini_read_text(std::string_view plain, std::string_view section, std::string_view key,
@@ -121,7 +126,7 @@ std::string ini_read_text(std::string_view plain, std::string_view section, std:
 
 std::optional<std::string> ini_write_text(std::string_view plain, std::string_view section,
                                           std::string_view key, std::string_view value) {
-  if (!is_writable_piece(section, true) || !is_writable_piece(key, false) ||
+  if (!is_writable_piece(section, true) || !is_writable_piece(key, false) || !is_findable_key(key) ||
       !is_writable_piece(value, false)) {
     return std::nullopt;
   }

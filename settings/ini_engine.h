@@ -18,10 +18,11 @@ std::string ini_read_text(std::string_view plain, std::string_view section, std:
                           std::string_view default_text);
 
 // The whole new text with `key` set to `value` in `section`, or nothing when section, key or
-// value is blank, is not well-formed GBK, or holds a line break or an end byte. A found key line keeps its
-// first piece byte for byte; a missing key goes before the next section line or at the end of the readable
-// text; a missing section is appended. A 0 or 0x1A byte ends the readable text: it and every
-// byte after it are kept as they are, behind whatever is written.
+// value is blank, is not well-formed GBK, or holds a line break or an end byte, and when the key
+// has blanks around it or begins with "[" (the reader would never find such a key again). A found key line
+// keeps its first piece byte for byte; a missing key goes before the next section line or at the end of the
+// readable text; a missing section is appended. A 0 or 0x1A byte ends the readable text: it and every byte
+// after it are kept as they are, behind whatever is written.
 std::optional<std::string> ini_write_text(std::string_view plain, std::string_view section,
                                           std::string_view key, std::string_view value);
 

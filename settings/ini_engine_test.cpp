@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace pravex {
 namespace {
@@ -112,6 +113,11 @@ TEST(IniWrite, EditsTheTextInPlace) {
       {"lone lead byte ends section", "[a]\r\nk=1\r\n", "a\x81", "k", "2", std::nullopt},
       {"lone lead byte ends key", "[配置]\r\n", "配置", "数据\x81", "真", std::nullopt},
       {"lone lead byte ends value", "[配置]\r\n", "配置", "数据", "真\xB0", std::nullopt},
+      {"key beginning with [", "[配置]\r\n", "配置", "[数据", "真]", std::nullopt},
+      {"key beginning with [, plain value", "[配置]\r\n", "配置", "[数据", "真", std::nullopt},
+      {"blank before the key", "[配置]\r\n", "配置", " 数据", "真", std::nullopt},
+      {"blank after the key", "[配置]\r\n", "配置", "数据 ", "真", std::nullopt},
+      {"full-width blanks around the key", "[配置]\r\n", "配置", kWide + "数据" + kWide, "真", std::nullopt},
       {"invalid trail byte in key", "[配置]\r\n", "配置", "\x81\x3D", "真", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -131,6 +137,25 @@ TEST(IniWrite, WhatIsWrittenReadsBackAndRewritesInPlace) {
     EXPECT_EQ(twice->size(), once->size()) << start;
     EXPECT_EQ(ini_read_text(*twice, "配置", "数据", ""), "假") << start;
   }
+}
+
+// A key the reader cannot find again would make each save add one more line for it.
+TEST(IniWrite, RefusedKeysLeaveNoLinesBehind) {
+  const std::string start = "[配置]\r\n管理=真\r\n";
+  for (const std::string& key : std::vector<std::string>{"[数据", " 数据", "数据" + kWide, kWide + "数据"}) {
+    std::string text = start;
+    for (const char* value : {"真]", "假]"}) {
+      if (const auto written = ini_write_text(text, "配置", key, value)) text = *written;
+    }
+    EXPECT_EQ(text, start) << key;
+  }
+  // A key with a "[" inside it is found again and rewritten in place.
+  const auto once = ini_write_text(start, "配置", "数[据", "真]");
+  ASSERT_TRUE(once);
+  const auto twice = ini_write_text(*once, "配置", "数[据", "假]");
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(*twice, "[配置]\r\n管理=真\r\n数[据=假]\r\n");
+  EXPECT_EQ(ini_read_text(*twice, "配置", "数[据", ""), "假]");
 }
 
 TEST(SettingsNames, SettingsPathInTheDocumentsFolder) {
