@@ -8,7 +8,7 @@ namespace pravex {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCompatTokens = {
+constexpr std::array<std::string_view, kCompatModeCount> kCompatTokens = {
     "WIN95", "WIN98", "WIN2000", "WINXPSP2", "WINXPSP3", "VISTARTM", "WIN7RTM", "WIN8RTM",
 };
 

@@ -13,6 +13,9 @@ inline constexpr const char* kUserLayersKey =
     "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
 inline constexpr const char* kDepToken = "DisableNXShowUI";
 
+// The compatibility modes, WIN95 to WIN8RTM: compatibility indexes 1 to 8.
+inline constexpr int kCompatModeCount = 8;
+
 // Token of a compatibility index (the list's 0-based selection plus one); empty for 0 and for any
 // index outside 1..8.
 std::string_view compat_token(int compat_index);
