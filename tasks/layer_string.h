@@ -24,10 +24,17 @@ std::string_view compat_token(int compat_index);
 // by one space, so "RUNASADMIN " is a whole layer string.
 std::string build_layer_string(bool admin, bool no_scaling, int compat_index);
 
-// What one entry gets: stored with this data, or removed.
+// Root numbers of the two entries' keys.
+inline constexpr int kCurrentUserRoot = 3;
+inline constexpr int kLocalMachineRoot = 4;
+
+// What one entry gets: stored with this data, or removed, as the value named by the program's path
+// under `key` of root number `root`.
 struct EntryChange {
   bool store = false;
   std::string data;
+  int root = 0;
+  const char* key = "";
 };
 
 struct LayerPlan {
@@ -35,6 +42,7 @@ struct LayerPlan {
   EntryChange user_entry;
 };
 
+// The DEP entry lives machine-wide, the user entry in the current user's hive.
 // Each call stores exactly what is chosen and removes what is not: the user entry is removed when
 // its layer string holds nothing but blanks, and otherwise stored as built, trailing space included.
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index);
