@@ -22,6 +22,14 @@ std::size_t char_length_at(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+bool is_well_formed_gbk(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (!is_gbk_lead_byte(static_cast<unsigned char>(text[pos]))) continue;
+    if (++pos == text.size() || !is_gbk_trail_byte(static_cast<unsigned char>(text[pos]))) return false;
+  }
+  return true;
+}
+
 std::string trim_blanks(std::string_view text) {
   std::size_t begin = 0;
   while (std::size_t n = blank_length_at(text, begin)) begin += n;

@@ -10,6 +10,17 @@ namespace pravex {
 // True when byte b starts a two-byte GBK character.
 constexpr bool is_gbk_lead_byte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
+// True when b can follow a lead byte as the second byte of a GBK character.
+constexpr bool is_gbk_trail_byte(unsigned char b) {
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+}
+
+// True when every lead byte has a trail byte after it. A lone lead byte at the end would take the
+// first byte appended to the text (a quote, a separator, a dot) into its character, and a lead
+// byte before an invalid trail byte is read differently by different readers, so texts that are
+// composed into paths, command lines or file lines must pass this first.
+bool is_well_formed_gbk(std::string_view text);
+
 // Length in bytes of the blank starting at text[pos]: 1 for a space, 2 for A1 A1, else 0.
 std::size_t blank_length_at(std::string_view text, std::size_t pos);
 

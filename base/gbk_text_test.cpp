@@ -31,6 +31,35 @@ TEST(GbkText, TrimAndRemoveBlanks) {
   }
 }
 
+struct FormCase {
+  std::string text;
+  bool well_formed;
+};
+
+TEST(GbkText, EveryLeadByteNeedsAValidTrailByte) {
+  const FormCase cases[] = {
+      {"", true},
+      {"demo.exe", true},
+      {"配置", true},
+      {"\x81\x40", true},  // lowest trail byte
+      {"\xFE\xFE", true},  // highest lead and trail byte
+      {"\x95\x5C", true},  // trail byte 0x5C is no backslash
+      {"a\x81\x7E\x81\x80", true},
+      {"\x80\xFF", true},  // neither byte starts a character of two
+      {"\x81", false},     // lone lead byte at the end
+      {"C:\\\xB0", false},
+      {"\xB0\xA1\xB0", false},  // a whole character, then a lone lead byte
+      {"\x81\x22", false},      // '"' is no trail byte
+      {"\x81\x3F", false},
+      {"\x81\x7F", false},
+      {"\x81\xFF", false},
+      {std::string("\x81\0", 2), false},
+      {"\x81\x81\x81", false},  // the second pair is cut short
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_well_formed_gbk(c.text), c.well_formed) << testing::PrintToString(c.text);
+}
+
 TEST(GbkText, UpperAsciiLeavesDoubleByteCharactersAlone) {
   EXPECT_EQ(upper_ascii("[配置]abcZ"), "[配置]ABCZ");
   // 0xE1 0x61 is one GBK character whose trail byte looks like 'a'.

@@ -27,6 +27,16 @@ bool ends_with_backslash(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A value ending in a lone GBK lead byte would take its closing quote into that character, and
+// netsh would then read the rest of the line as further arguments: such values are never sent.
+bool is_sendable(std::string_view text) { return is_well_formed_gbk(text); }
+
+std::string rule_command(std::string_view verb, std::string_view rule_name) {
+  if (!is_sendable(rule_name)) return {};
+  return "netsh advfirewall firewall " + std::string(verb) +
+         " rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
+}
+
 }  // namespace
 
 std::string rule_name_from_product(std::string_view product_name) { return remove_blanks(product_name); }
@@ -72,19 +82,15 @@ std::string netsh_rule_name(std::string_view rule_name) {
 
 std::string add_rule_command(std::string_view rule_name, std::string_view program_path) {
   if (program_path.empty() || program_path.find('"') != std::string_view::npos ||
-      ends_with_backslash(program_path)) {
+      ends_with_backslash(program_path) || !is_sendable(program_path) || !is_sendable(rule_name)) {
     return {};
   }
   return "netsh advfirewall firewall add rule name=" + quoted(netsh_rule_name(rule_name)) +
          "  dir=out  program=" + quoted(program_path) + "  action=block";
 }
 
-std::string delete_rule_command(std::string_view rule_name) {
-  return "netsh advfirewall firewall delete rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
-}
+std::string delete_rule_command(std::string_view rule_name) { return rule_command("delete", rule_name); }
 
-std::string query_rule_command(std::string_view rule_name) {
-  return "netsh advfirewall firewall show rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
-}
+std::string query_rule_command(std::string_view rule_name) { return rule_command("show", rule_name); }
 
 }  // namespace pravex

@@ -24,10 +24,12 @@ bool is_every_rule_name(std::string_view rule_name);
 std::string netsh_rule_name(std::string_view rule_name);
 
 // "netsh advfirewall firewall add rule name="<rule>"  dir=out  program="<path>"  action=block".
-// Empty (nothing to run) for a path that no program can have: empty, holding '"', or ending in '\'.
+// Empty (nothing to run) for a path that no program can have: empty, holding '"', or ending in '\',
+// and for a rule name or path that is not well-formed GBK.
 std::string add_rule_command(std::string_view rule_name, std::string_view program_path);
 
-// "netsh advfirewall firewall delete rule name="<rule>"  dir=out".
+// "netsh advfirewall firewall delete rule name="<rule>"  dir=out"; empty for a rule name that is not
+// well-formed GBK, as for the two commands below.
 std::string delete_rule_command(std::string_view rule_name);
 
 // "netsh advfirewall firewall show rule name="<rule>"  dir=out": netsh ends with 0 when an outbound

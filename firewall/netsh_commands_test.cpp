@@ -68,6 +68,22 @@ TEST(NetshCommand, RuleNameCannotBreakTheLine) {
   }
 }
 
+// A lone lead byte before the closing quote would make the quote part of a character: the path
+// after it would fall apart into separate netsh arguments. Such names and paths are never sent.
+TEST(NetshCommand, TextsThatAreNotWellFormedGbkAreRefused) {
+  const std::string kPath = "C:\\Program Files\\demo app.exe";
+  for (const std::string rule : {"Demo\x81", "\xB0\xA1\xB0", "De\x81\x22mo", "\x81\x7F"}) {
+    EXPECT_EQ(add_rule_command(rule, kPath), "") << rule;
+    EXPECT_EQ(delete_rule_command(rule), "") << rule;
+    EXPECT_EQ(query_rule_command(rule), "") << rule;
+  }
+  for (const char* path : {"C:\\Tools\\demo\x81",
+                           "C:\\\x81\x20"
+                           "dir\\demo.exe"}) {
+    EXPECT_EQ(add_rule_command("Demo", path), "") << path;
+  }
+}
+
 TEST(NetshCommand, DeleteRule) {
   EXPECT_EQ(delete_rule_command("Demo"), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out");
 }

@@ -15,12 +15,16 @@ bool ends_with(std::string_view text, std::string_view tail) {
 bool is_shortcut_name(std::string_view text) { return ends_with(text, "lnk"); }
 
 std::string shortcut_file_name(std::string_view path) {
+  // A lone lead byte at the end would take the appended dot into its character: no file name then.
+  if (!is_well_formed_gbk(path)) return {};
   // The dot is never a GBK trail byte, so the last four bytes are whole characters when it is there.
   if (path.size() >= 4 && upper_ascii(path.substr(path.size() - 4)) == ".LNK") return std::string(path);
   return std::string(path) + ".lnk";
 }
 
 std::string shortcut_target_text(std::string_view target, std::string_view arguments) {
+  // The blank between them would vanish into a target ending in a lone lead byte.
+  if (!is_well_formed_gbk(target) || !is_well_formed_gbk(arguments)) return {};
   std::string text(target);
   if (!arguments.empty()) {
     text += ' ';

@@ -35,6 +35,10 @@ TEST(FileIntake, ShortcutFileNameGetsTheExtensionOnlyWhenMissing) {
       {"lnk", "lnk.lnk"},
       {"C:\\桌面\\程序lnk", "C:\\桌面\\程序lnk.lnk"},
       {"", ".lnk"},
+      // A lone lead byte would make ".lnk" read as "?lnk": no name is produced.
+      {"C:\\a\\b\x81", ""},
+      {"C:\\a\\b\x81.lnk", ""},
+      {"C:\\\x81\x2E\\b.lnk", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(shortcut_file_name(c.path), c.file) << c.path;
 }
@@ -44,6 +48,10 @@ TEST(FileIntake, ShortcutTargetTextAddsArgumentsAfterOneBlank) {
   EXPECT_EQ(shortcut_target_text("C:\\a\\b.exe", "-x \"c d\""), "C:\\a\\b.exe -x \"c d\"");
   EXPECT_EQ(shortcut_target_text("C:\\程序 目录\\b.exe", "参数"), "C:\\程序 目录\\b.exe 参数");
   EXPECT_EQ(shortcut_target_text("", ""), "");
+  // A target ending in a lone lead byte would swallow the blank before the arguments.
+  EXPECT_EQ(shortcut_target_text("C:\\a\\b\xB0", "-x"), "");
+  EXPECT_EQ(shortcut_target_text("C:\\a\\b\xB0", ""), "");
+  EXPECT_EQ(shortcut_target_text("C:\\a\\b.exe", "-x \xB0"), "");
 }
 
 TEST(FileIntake, DialogFilterIsNulSeparatedAndDoubleNulEnded) {

@@ -20,6 +20,26 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
   return pieces;
 }
 
+// Fields at every "|" that is a character of its own: a GBK character such as C4 7C carries the
+// bar's byte as its trail byte and stays whole, so a program path holding it keeps its name.
+std::vector<std::string_view> split_fields(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < line.size();) {
+    if (is_gbk_lead_byte(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size()) {
+      pos += 2;
+      continue;
+    }
+    if (line[pos] == '|') {
+      pieces.push_back(line.substr(start, pos - start));
+      start = pos + 1;
+    }
+    ++pos;
+  }
+  if (start < line.size()) pieces.push_back(line.substr(start));
+  return pieces;
+}
+
 }  // namespace
 
 std::string compose_value_lines(const std::vector<RegistryValue>& values) {
@@ -35,7 +55,7 @@ std::string compose_value_lines(const std::vector<RegistryValue>& values) {
 std::vector<std::vector<std::string>> parse_value_lines(std::string_view text) {
   std::vector<std::vector<std::string>> lines;
   for (const std::string_view line : split(text, "\r\n")) {
-    const auto pieces = split(line, "|");
+    const auto pieces = split_fields(line);
     if (pieces.empty()) continue;
     lines.emplace_back(pieces.begin(), pieces.end());
   }

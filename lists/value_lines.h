@@ -19,8 +19,9 @@ struct RegistryValue {
 std::string compose_value_lines(const std::vector<RegistryValue>& values);
 
 // The lines of an enumeration, each split into its fields: lines at every "\r\n", fields at every
-// "|". An empty piece at the end of the text or of a line is dropped, empty pieces between two
-// separators stay, and a line without any field is left out.
+// "|" that is a character of its own (a GBK trail byte 0x7C is no separator). An empty piece at the
+// end of the text or of a line is dropped, empty pieces between two separators stay, and a line
+// without any field is left out.
 std::vector<std::vector<std::string>> parse_value_lines(std::string_view text);
 
 // Field n (1-based) of a line; the empty text when the line lacks it.

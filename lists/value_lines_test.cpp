@@ -38,6 +38,10 @@ TEST(ValueLines, ParsedIntoFieldsAsTheListsReadThem) {
       {"|\r\n", {{""}}},
       {"1|a|line\r\nbreak\r\n", {{"1", "a", "line"}, {"break"}}},
       {"1|a|b\r", {{"1", "a", "b\r"}}},
+      // C4 7C and D0 7C are GBK characters whose trail byte is the bar's: no field ends inside them.
+      {"1|C:\\\xC4\x7C.exe|RUNASADMIN \r\n", {{"1", "C:\\\xC4\x7C.exe", "RUNASADMIN "}}},
+      {"1|\xD0\x7C|\xD0\x7C\r\n", {{"1", "\xD0\x7C", "\xD0\x7C"}}},
+      {"1|a\xD0\x7C\r\n", {{"1", "a\xD0\x7C"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_value_lines(c.text), c.lines) << c.text;
 }

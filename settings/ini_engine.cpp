@@ -94,12 +94,18 @@ std::string spliced(std::string_view text, std::size_t readable, std::size_t pos
 }
 
 // A line break or an end byte would split the line or hide the rest of the file; an "=" in the
-// key or the value gives a line that the reader cannot return.
+// key or the value gives a line that the reader cannot return; a lone GBK lead byte would take the
+// "]", "=" or line end written after it into its character.
 bool is_writable_piece(std::string_view piece, bool allow_equals) {
-  if (trim_blanks(piece).empty()) return false;
+  if (trim_blanks(piece).empty() || !is_well_formed_gbk(piece)) return false;
   if (piece.find_first_of(std::string_view("\r\n\0\x1A", 4)) != std::string_view::npos) return false;
   return allow_equals || piece.find('=') == std::string_view::npos;
 }
+
+// The reader compares the trimmed first piece with the key and takes a line that begins with "["
+// and ends with "]" for a section line: a key with blanks around it, or one that begins with "[",
+// could not be found again, and every later save would add another line for it.
+bool is_findable_key(std::string_view key) { return trim_blanks(key) == key && key.front() != '['; }
 
 }  // namespace
 
@@ -120,7 +126,7 @@ std::string ini_read_text(std::string_view plain, std::string_view section, std:
 
 std::optional<std::string> ini_write_text(std::string_view plain, std::string_view section,
                                           std::string_view key, std::string_view value) {
-  if (!is_writable_piece(section, true) || !is_writable_piece(key, false) ||
+  if (!is_writable_piece(section, true) || !is_writable_piece(key, false) || !is_findable_key(key) ||
       !is_writable_piece(value, false)) {
     return std::nullopt;
   }
@@ -156,12 +162,15 @@ bool has_backslash(std::string_view text) {
 
 std::string windows_relative_path(const std::string& file, std::string_view windows_directory) {
   if (has_backslash(file)) return file;
+  // A folder ending in a lone lead byte would swallow the separator: no path rather than another one.
+  if (!is_well_formed_gbk(windows_directory) || !is_well_formed_gbk(file)) return {};
   return trim_blanks(windows_directory) + "\\" + file;
 }
 
 std::string settings_path_in(std::string_view documents_folder) {
   const std::string name = "配置.ini";
-  if (documents_folder.empty()) return name;
+  // A folder that is not well-formed GBK names no real folder: it counts as unknown.
+  if (documents_folder.empty() || !is_well_formed_gbk(documents_folder)) return name;
   std::string path(documents_folder);
   if (!ends_with_char(path, '\\')) path += "\\";
   return path + name;

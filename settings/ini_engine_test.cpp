@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace pravex {
 namespace {
@@ -109,6 +110,15 @@ TEST(IniWrite, EditsTheTextInPlace) {
       {"end byte in section", "", "配\x1A置", "数据", "真", std::nullopt},
       {"= in key", "", "配置", "数=据", "真", std::nullopt},
       {"= in value", "", "配置", "数据", "真=假", std::nullopt},
+      {"lone lead byte ends section", "[a]\r\nk=1\r\n", "a\x81", "k", "2", std::nullopt},
+      {"lone lead byte ends key", "[配置]\r\n", "配置", "数据\x81", "真", std::nullopt},
+      {"lone lead byte ends value", "[配置]\r\n", "配置", "数据", "真\xB0", std::nullopt},
+      {"key beginning with [", "[配置]\r\n", "配置", "[数据", "真]", std::nullopt},
+      {"key beginning with [, plain value", "[配置]\r\n", "配置", "[数据", "真", std::nullopt},
+      {"blank before the key", "[配置]\r\n", "配置", " 数据", "真", std::nullopt},
+      {"blank after the key", "[配置]\r\n", "配置", "数据 ", "真", std::nullopt},
+      {"full-width blanks around the key", "[配置]\r\n", "配置", kWide + "数据" + kWide, "真", std::nullopt},
+      {"invalid trail byte in key", "[配置]\r\n", "配置", "\x81\x3D", "真", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ini_write_text(c.plain, c.section, c.key, c.value), c.expected) << c.what;
@@ -129,18 +139,42 @@ TEST(IniWrite, WhatIsWrittenReadsBackAndRewritesInPlace) {
   }
 }
 
+// A key the reader cannot find again would make each save add one more line for it.
+TEST(IniWrite, RefusedKeysLeaveNoLinesBehind) {
+  const std::string start = "[配置]\r\n管理=真\r\n";
+  for (const std::string& key : std::vector<std::string>{"[数据", " 数据", "数据" + kWide, kWide + "数据"}) {
+    std::string text = start;
+    for (const char* value : {"真]", "假]"}) {
+      if (const auto written = ini_write_text(text, "配置", key, value)) text = *written;
+    }
+    EXPECT_EQ(text, start) << key;
+  }
+  // A key with a "[" inside it is found again and rewritten in place.
+  const auto once = ini_write_text(start, "配置", "数[据", "真]");
+  ASSERT_TRUE(once);
+  const auto twice = ini_write_text(*once, "配置", "数[据", "假]");
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(*twice, "[配置]\r\n管理=真\r\n数[据=假]\r\n");
+  EXPECT_EQ(ini_read_text(*twice, "配置", "数[据", ""), "假]");
+}
+
 TEST(SettingsNames, SettingsPathInTheDocumentsFolder) {
   EXPECT_EQ(settings_path_in("C:\\users\\a\\Documents"), "C:\\users\\a\\Documents\\配置.ini");
   EXPECT_EQ(settings_path_in("D:\\"), "D:\\配置.ini");
   // The folder ends in the GBK character 95 5C: its trail byte is no separator.
   EXPECT_EQ(settings_path_in("C:\\\x95\x5C"), "C:\\\x95\x5C\\配置.ini");
   EXPECT_EQ(settings_path_in(""), "配置.ini");
+  // A lone lead byte at the end would swallow the separator: such a folder counts as unknown.
+  EXPECT_EQ(settings_path_in("C:\\\x95"), "配置.ini");
+  EXPECT_EQ(settings_path_in("C:\\\x95\x3F\\Documents"), "配置.ini");
 }
 
 TEST(SettingsNames, BareNamesLiveInTheWindowsDirectory) {
   EXPECT_EQ(windows_relative_path("配置.ini", " C:\\windows "), "C:\\windows\\配置.ini");
   EXPECT_EQ(windows_relative_path("D:\\配置.ini", "C:\\windows"), "D:\\配置.ini");
   EXPECT_EQ(windows_relative_path("\x95\x5C.ini", "C:\\windows"), "C:\\windows\\\x95\x5C.ini");
+  EXPECT_EQ(windows_relative_path("配置.ini", "C:\\windows\x95"), "");
+  EXPECT_EQ(windows_relative_path("配置\x95", "C:\\windows"), "");
   EXPECT_TRUE(has_backslash("a\\b"));
   EXPECT_FALSE(has_backslash("\x95\x5C"));
 }

@@ -8,7 +8,7 @@ namespace pravex {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCompatTokens = {
+constexpr std::array<std::string_view, kCompatModeCount> kCompatTokens = {
     "WIN95", "WIN98", "WIN2000", "WINXPSP2", "WINXPSP3", "VISTARTM", "WIN7RTM", "WIN8RTM",
 };
 
@@ -29,6 +29,10 @@ std::string build_layer_string(bool admin, bool no_scaling, int compat_index) {
 
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index) {
   LayerPlan plan;
+  plan.dep_entry.root = kLocalMachineRoot;
+  plan.dep_entry.key = kMachineLayersKey;
+  plan.user_entry.root = kCurrentUserRoot;
+  plan.user_entry.key = kUserLayersKey;
   plan.dep_entry.store = dep;
   if (dep) plan.dep_entry.data = kDepToken;
   std::string layers = build_layer_string(admin, no_scaling, compat_index);

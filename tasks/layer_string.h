@@ -13,6 +13,9 @@ inline constexpr const char* kUserLayersKey =
     "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
 inline constexpr const char* kDepToken = "DisableNXShowUI";
 
+// The compatibility modes, WIN95 to WIN8RTM: compatibility indexes 1 to 8.
+inline constexpr int kCompatModeCount = 8;
+
 // Token of a compatibility index (the list's 0-based selection plus one); empty for 0 and for any
 // index outside 1..8.
 std::string_view compat_token(int compat_index);
@@ -21,10 +24,17 @@ std::string_view compat_token(int compat_index);
 // by one space, so "RUNASADMIN " is a whole layer string.
 std::string build_layer_string(bool admin, bool no_scaling, int compat_index);
 
-// What one entry gets: stored with this data, or removed.
+// Root numbers of the two entries' keys.
+inline constexpr int kCurrentUserRoot = 3;
+inline constexpr int kLocalMachineRoot = 4;
+
+// What one entry gets: stored with this data, or removed, as the value named by the program's path
+// under `key` of root number `root`.
 struct EntryChange {
   bool store = false;
   std::string data;
+  int root = 0;
+  const char* key = "";
 };
 
 struct LayerPlan {
@@ -32,6 +42,7 @@ struct LayerPlan {
   EntryChange user_entry;
 };
 
+// The DEP entry lives machine-wide, the user entry in the current user's hive.
 // Each call stores exactly what is chosen and removes what is not: the user entry is removed when
 // its layer string holds nothing but blanks, and otherwise stored as built, trailing space included.
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index);

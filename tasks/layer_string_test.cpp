@@ -95,10 +95,22 @@ TEST(LayerPlan, StoresExactlyWhatIsChosen) {
   }
 }
 
+// Whatever is chosen, the DEP entry goes to HKEY_LOCAL_MACHINE (4) and the user entry to
+// HKEY_CURRENT_USER (3), each under its Layers key spelt exactly so.
 TEST(LayerPlan, KeysAreWrittenExactly) {
-  EXPECT_STREQ(kMachineLayersKey,
-               "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
-  EXPECT_STREQ(kUserLayersKey, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  const std::string machine_key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+  const std::string user_key = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+  for (const bool dep : {false, true}) {
+    for (const auto& row : kRows) {
+      for (const auto& c : kTokenCases) {
+        const LayerPlan plan = plan_layers(dep, row.admin, row.no_scaling, c.compat_index);
+        EXPECT_EQ(plan.dep_entry.root, 4);
+        EXPECT_EQ(plan.dep_entry.key, machine_key);
+        EXPECT_EQ(plan.user_entry.root, 3);
+        EXPECT_EQ(plan.user_entry.key, user_key);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,17 +7,15 @@ namespace pravex {
 
 namespace {
 
-constexpr int kCurrentUser = 3;
-constexpr int kLocalMachine = 4;
-
 EntryFailure refused(const EntryChange& change) {
   return change.store ? EntryFailure::NotStored : EntryFailure::NotRemoved;
 }
 
-EntryFailure apply_entry(int root, const char* key, const std::string& path, const EntryChange& change) {
+EntryFailure apply_entry(const std::string& path, const EntryChange& change) {
   if (change.store)
-    return write_registry_value(root, key, path, change.data) ? EntryFailure::None : refused(change);
-  const LONG status = delete_registry_value_status(root, key, path);
+    return write_registry_value(change.root, change.key, path, change.data) ? EntryFailure::None
+                                                                            : refused(change);
+  const LONG status = delete_registry_value_status(change.root, change.key, path);
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? EntryFailure::None : refused(change);
 }
 
@@ -32,8 +30,8 @@ LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool n
     failures.user_entry = refused(plan.user_entry);
     return failures;
   }
-  failures.dep_entry = apply_entry(kLocalMachine, kMachineLayersKey, path, plan.dep_entry);
-  failures.user_entry = apply_entry(kCurrentUser, kUserLayersKey, path, plan.user_entry);
+  failures.dep_entry = apply_entry(path, plan.dep_entry);
+  failures.user_entry = apply_entry(path, plan.user_entry);
   return failures;
 }
 

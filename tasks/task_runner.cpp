@@ -60,11 +60,17 @@ void start_if_asked(TaskOperations& ops, const Choices& choices, const std::stri
   if (choices.run) ops.run_elevated(path, true, std::string());
 }
 
+// The list's selection plus one; a selection that names no mode (nothing selected, or a number no
+// entry has, up to the top of the int range) gives 0, so the sum never leaves the mode range.
+int compat_index_of(int selection) {
+  if (selection < 0 || selection >= kCompatModeCount) return 0;
+  return selection + 1;
+}
+
 void run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
                        const std::string& path) {
   window.set_result(kGranted);
-  const int selection = window.compat_selection();
-  const int compat_index = selection < 0 ? 0 : selection + 1;
+  const int compat_index = compat_index_of(window.compat_selection());
   const LayerFailures failures =
       ops.apply_layers(path, choices.dep, choices.admin, choices.no_scaling, compat_index);
   append_permission_phrases(window, choices);

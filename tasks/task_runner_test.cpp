@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <vector>
@@ -173,17 +174,41 @@ TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenStartThenNetwork) {
 
 TEST_F(TaskRunnerTest, RevokeMessageIsNeverShownInTheCompatibilityBranch) {
   window.tick({OptionBox::Compat});
-  window.selection = 8;  // beyond the token table: the layer string is empty
+  window.selection = 8;  // no entry of the list: the layer string is empty
   window.list_text = "Windows 8";
   run_tasks(window, ops);
   EXPECT_EQ(window.result, kGranted + "兼容模式 Windows 8");
-  EXPECT_EQ(ops.layer_calls.at(0).compat_index, 9);
+  EXPECT_EQ(ops.layer_calls.at(0).compat_index, 0);
+}
+
+// The selection comes from a control; one past the list, up to the top of the int range, must
+// neither overflow when one is added nor name a mode.
+TEST_F(TaskRunnerTest, SelectionsNoEntryHasGiveIndexZero) {
+  const struct {
+    int selection;
+    int compat_index;
+  } cases[] = {
+      {INT_MIN, 0}, {-2, 0}, {-1, 0}, {0, 1}, {7, 8}, {8, 0}, {1000, 0}, {INT_MAX - 1, 0}, {INT_MAX, 0},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    w.tick({OptionBox::Compat});
+    w.selection = c.selection;
+    run_tasks(w, o);
+    ASSERT_EQ(o.layer_calls.size(), 1u) << c.selection;
+    EXPECT_EQ(o.layer_calls[0].compat_index, c.compat_index) << c.selection;
+  }
 }
 
 TEST_F(TaskRunnerTest, StartUpTextIsClearedFirst) {
+  // The layers are written before the report is: by then the old text must already be gone.
+  std::vector<std::string> results_while_writing;
+  ops.during_apply = [&] { results_while_writing.push_back(window.result); };
   window.tick({OptionBox::Dep});
   run_tasks(window, ops);
-  EXPECT_EQ(window.result.find("start-up text"), std::string::npos);
+  EXPECT_EQ(results_while_writing, std::vector<std::string>{""});
+  EXPECT_EQ(window.result, kGranted + "DEP数据保护 ");
 }
 
 struct FailureCase {

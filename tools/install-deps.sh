@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Pravex needs on Debian 12, and nothing twice.
 # Runs as root, or through sudo when not root. Safe to run again and again.
+# With the argument "fuzz" it installs instead what `make fuzz` needs: clang, its fuzzer and
+# sanitizer runtimes, and llvm (the symbolizer); `make test` never asks for them.
 set -euo pipefail
 
 SUDO=""
@@ -13,6 +15,10 @@ packages=(
   wine wine32:i386 wine64 xvfb x11-utils xdotool
   locales fonts-wqy-microhei googletest imagemagick
 )
+
+if [ "${1:-}" = "fuzz" ]; then
+  packages=(cmake ninja-build make python3 clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +33,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 fi
+
+if [ "${1:-}" = "fuzz" ]; then exit 0; fi
 
 # ImageMagick's stand-in on some machines lives in /usr/local/bin; the tests call the real one by path.
 if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
