@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/gbk_text.h"
+#include "base/replaced_procedures_win32.h"
 
 namespace pravex {
 
@@ -14,7 +15,7 @@ namespace {
 
 ListRowTable g_rows;
 std::vector<HWND> g_views;  // list views whose rows are held here
-std::vector<std::pair<HWND, WNDPROC>> g_subclassed;
+ReplacedProcedures g_subclassed(list_rows_window_proc);
 
 std::uintptr_t key_of(HWND list_view) { return reinterpret_cast<std::uintptr_t>(list_view); }
 
@@ -25,19 +26,9 @@ bool held(HWND list_view) {
   return false;
 }
 
-WNDPROC previous_procedure(HWND window) {
-  for (const auto& [subclassed, previous] : g_subclassed) {
-    if (subclassed == window) return previous;
-  }
-  return nullptr;
-}
+WNDPROC previous_procedure(HWND window) { return g_subclassed.previous(window); }
 
-void subclass_once(HWND parent_window) {
-  if (!parent_window || previous_procedure(parent_window)) return;
-  const auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(parent_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_rows_window_proc)));
-  g_subclassed.emplace_back(parent_window, previous);
-}
+void subclass_once(HWND parent_window) { g_subclassed.replace_once(parent_window); }
 
 // The longest start of text, at most limit bytes, that does not cut a double-byte character.
 std::size_t whole_characters(const std::string& text, std::size_t limit) {

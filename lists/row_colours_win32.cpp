@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/replaced_procedures_win32.h"
 #include "lists/row_colours.h"
 
 namespace pravex {
@@ -15,24 +16,13 @@ namespace {
 constexpr UINT kFocusedSelection = CDIS_SELECTED | CDIS_FOCUS | CDIS_SHOWKEYBOARDCUES;
 
 RowColourTable g_row_colours;
-// Windows whose procedure was replaced, with the procedure they had. Never put back.
-std::vector<std::pair<HWND, WNDPROC>> g_subclassed;
+ReplacedProcedures g_subclassed(row_colour_window_proc);
 
 std::uintptr_t key_of(HWND list_view) { return reinterpret_cast<std::uintptr_t>(list_view); }
 
-WNDPROC previous_procedure(HWND window) {
-  for (const auto& [subclassed, previous] : g_subclassed) {
-    if (subclassed == window) return previous;
-  }
-  return nullptr;
-}
+WNDPROC previous_procedure(HWND window) { return g_subclassed.previous(window); }
 
-void subclass_once(HWND parent_window) {
-  if (!parent_window || previous_procedure(parent_window)) return;
-  const auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(parent_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(row_colour_window_proc)));
-  g_subclassed.emplace_back(parent_window, previous);
-}
+void subclass_once(HWND parent_window) { g_subclassed.replace_once(parent_window); }
 
 }  // namespace
 

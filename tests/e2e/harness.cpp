@@ -1,11 +1,12 @@
 #include "tests/e2e/harness.h"
 
 #include <objidl.h>
+#include <ole2.h>
 // clang-format off
 #include <commctrl.h>
 // clang-format on
-#include <shlobj.h>
 #include <gdiplus.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/control_ids.h"
 #include "base/win32_handles.h"
 #include "base/win32_window_text.h"
+#include "intake/file_intake_win32_test.h"
 #include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex::e2e {
@@ -30,7 +32,8 @@ std::string with_backslash(std::string dir) {
 std::string environment_block(const std::vector<std::string>& extra) {
   std::string block;
   char* strings = GetEnvironmentStringsA();
-  for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) block.append(entry).push_back('\0');
+  for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1)
+    block.append(entry).push_back('\0');
   FreeEnvironmentStringsA(strings);
   for (const std::string& entry : extra) block.append(entry).push_back('\0');
   block.push_back('\0');
@@ -210,15 +213,16 @@ void select_combo_entry(HWND combo, int index) {
                reinterpret_cast<LPARAM>(combo));
 }
 
-bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view, std::string& data,
-                    DWORD& type) {
+bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view,
+                    std::string& data, DWORD& type) {
   UniqueHkey opened;
   if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS) return false;
   DWORD size = 0;
-  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return false;
   std::string bytes(size, '\0');
-  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) !=
-      ERROR_SUCCESS) {
+  if (RegQueryValueExA(opened.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()),
+                       &size) != ERROR_SUCCESS) {
     return false;
   }
   bytes.resize(size);
@@ -262,7 +266,9 @@ class RemoteMemory {
   RemoteMemory& operator=(const RemoteMemory&) = delete;
   char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
   LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
-  void write(const void* data, std::size_t size) { WriteProcessMemory(process_.get(), address_, data, size, nullptr); }
+  void write(const void* data, std::size_t size) {
+    WriteProcessMemory(process_.get(), address_, data, size, nullptr);
+  }
   void read(void* data, std::size_t size, std::size_t offset) const {
     ReadProcessMemory(process_.get(), at(offset), data, size, nullptr);
   }
@@ -272,7 +278,42 @@ class RemoteMemory {
   void* address_ = nullptr;
 };
 
+// A minimal drag source for DoDragDrop: it drops as soon as OLE asks.
+class DropAtOnce : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDropSource) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return ++asked_ > 3 ? DRAGDROP_S_DROP : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+
+ private:
+  int asked_ = 0;
+};
+
 }  // namespace
+
+DWORD drag_files_onto(HWND target, const std::vector<std::string>& files) {
+  std::vector<std::wstring> names;
+  for (const std::string& file : files) names.push_back(testing::wide(file));
+  const auto data = testing::FileData::make(testing::make_hdrop(names));
+  const RECT area = screen_rect(target);
+  SetCursorPos(area.left + 20, area.top + 10);
+  DropAtOnce source;
+  DWORD effect = 0;
+  DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+  return effect;
+}
 
 int list_row_count(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -304,6 +345,15 @@ void select_list_row(HWND list, int row) {
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
   remote.write(&item, sizeof item);
   SendMessageA(list, LVM_SETITEMSTATE, row, remote.address());
+}
+
+RECT list_row_rect(HWND list, int row) {
+  RemoteMemory remote(list, sizeof(RECT));
+  RECT rect{LVIR_BOUNDS, 0, 0, 0};
+  remote.write(&rect, sizeof rect);
+  SendMessageA(list, LVM_GETITEMRECT, row, remote.address());
+  remote.read(&rect, sizeof rect, 0);
+  return rect;
 }
 
 int count_pixels(HWND window, COLORREF colour) {

@@ -64,8 +64,8 @@ int height_of(HWND window);
 void select_combo_entry(HWND combo, int index);
 
 // Registry texts as stored; `view` is 0, KEY_WOW64_64KEY or KEY_WOW64_32KEY.
-bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view, std::string& data,
-                    DWORD& type);
+bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view,
+                    std::string& data, DWORD& type);
 
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view);
 
@@ -75,12 +75,18 @@ void remove_settings_file();
 using fixtures::file_exists;
 using fixtures::read_file;  // the whole file; empty when it cannot be read
 
+// Drags files from this process onto `target` (OLE must be started) and waits for OLE to end the
+// drag; the effect the drop target chose.
+DWORD drag_files_onto(HWND target, const std::vector<std::string>& files);
+
 // Report list views of the tool's process, read and driven across the process boundary.
 int list_row_count(HWND list);
 std::string list_cell(HWND list, int row, int column);
 // The first row whose cell in `column` is exactly `text`; -1 when none is.
 int list_row_of(HWND list, const std::string& text, int column);
 void select_list_row(HWND list, int row);
+// The bounds of a row of the list view, in its client coordinates.
+RECT list_row_rect(HWND list, int row);
 
 // How many pixels of the window, as it is on the screen, have exactly this colour.
 int count_pixels(HWND window, COLORREF colour);

@@ -1,9 +1,8 @@
 // Files taken in from outside: the open-file dialog of the "…" button, and a real OLE drag and
 // drop from another process onto the window.
-#include <windows.h>
-#include <ole2.h>
-
 #include <gtest/gtest.h>
+#include <ole2.h>
+#include <windows.h>
 
 #include "app/control_ids.h"
 #include "base/win32_handles.h"
@@ -35,7 +34,9 @@ class IntakeTest : public ::testing::Test {
     });
     return dialog;
   }
-  static bool closed(HWND dialog) { return wait_until([dialog] { return !IsWindow(dialog); }); }
+  static bool closed(HWND dialog) {
+    return wait_until([dialog] { return !IsWindow(dialog); });
+  }
   std::string path_box() const { return text_of(app_->control(ids::kPathBox)); }
   std::string result() const { return text_of(app_->control(ids::kResultBox)); }
 
@@ -84,49 +85,14 @@ TEST_F(IntakeTest, CancellingAfterAChoiceRunsTheTasksAgainForThatFile) {
   EXPECT_TRUE(registry_value(HKEY_CURRENT_USER, kUserKey, target_, 0, data, type));
 }
 
-// A minimal drag source for DoDragDrop: it drops as soon as OLE asks.
-class DropAtOnce : public IDropSource {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDropSource) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
-    if (escape) return DRAGDROP_S_CANCEL;
-    return ++asked_ > 3 ? DRAGDROP_S_DROP : S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
- private:
-  int asked_ = 0;
-};
-
-// Drags files from this process onto the result box of `app` and waits for OLE to end the drag.
-DWORD drag_onto(const PravexApp& app, const std::vector<std::string>& files) {
-  std::vector<std::wstring> names;
-  for (const std::string& file : files) names.push_back(testing::wide(file));
-  const auto data = testing::FileData::make(testing::make_hdrop(names));
-  const RECT body = screen_rect(app.control(ids::kResultBox));
-  SetCursorPos(body.left + 20, body.top + 10);
-  DropAtOnce source;
-  DWORD effect = 0;
-  DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
-  return effect;
-}
-
 TEST_F(IntakeTest, FilesDraggedFromAnotherProcessAreTakenInOneByOne) {
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
   const std::string folder = test_bin_dir();
   const std::string other = folder + "target_app_case.exe";
   remove_registry_value(HKEY_CURRENT_USER, kUserKey, other, 0);
   click(app_->find("管理权限", "Button"));
-  EXPECT_NE(drag_onto(*app_, {target_, other}), static_cast<DWORD>(DROPEFFECT_MOVE));
+  EXPECT_NE(drag_files_onto(app_->control(ids::kResultBox), {target_, other}),
+            static_cast<DWORD>(DROPEFFECT_MOVE));
   // Each file runs alone, in drop order: the last one is left in the path box, and the result box
   // keeps both reports, each under its file's name.
   const std::string granted = "已赐予该程序以下权限\r\n管理员权限 \r\n";
@@ -147,7 +113,7 @@ TEST_F(IntakeTest, FilesDraggedFromAnotherProcessAreTakenInOneByOne) {
 TEST_F(IntakeTest, OneDraggedFileKeepsTodaysReport) {
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
   click(app_->find("管理权限", "Button"));
-  drag_onto(*app_, {target_});
+  drag_files_onto(app_->control(ids::kResultBox), {target_});
   EXPECT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n管理员权限 "; })) << result();
   EXPECT_EQ(path_box(), target_);
   OleUninitialize();
@@ -163,7 +129,9 @@ bool post_drop_files(HWND window, const std::vector<std::string>& files) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   const UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id));
-  void* remote = process ? VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) : nullptr;
+  void* remote = process
+                     ? VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                     : nullptr;
   const void* block = GlobalLock(drop);
   const bool written = remote && block && WriteProcessMemory(process.get(), remote, block, size, nullptr);
   GlobalUnlock(drop);
@@ -193,7 +161,8 @@ TEST_F(ShellRouteIntakeTest, ADroppedFileRunsNothingUntilTheExecuteClick) {
   click(app_->find("管理权限", "Button"));
   ASSERT_TRUE(post_drop_files(app_->main(), {target_}));
   EXPECT_TRUE(wait_until([this] { return path_box() == target_; })) << path_box();
-  EXPECT_TRUE(wait_until([this] { return result() == "\r\n 文件已放入路径框，请点击“执行任务”"; })) << result();
+  EXPECT_TRUE(wait_until([this] { return result() == "\r\n 文件已放入路径框，请点击“执行任务”"; }))
+      << result();
   Sleep(500);
   EXPECT_FALSE(user_entry_written());
   click(app_->find("执行任务"));

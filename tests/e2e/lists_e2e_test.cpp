@@ -45,76 +45,6 @@ bool present(HKEY root, const std::string& key, const std::string& name, REGSAM 
   return registry_value(root, key, name, view, data, type);
 }
 
-// Memory in the tool's process, for the list-view messages that carry a pointer.
-class RemoteMemory {
- public:
-  RemoteMemory(HWND window, std::size_t size) {
-    DWORD process_id = 0;
-    GetWindowThreadProcessId(window, &process_id);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-  }
-  ~RemoteMemory() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  RemoteMemory(const RemoteMemory&) = delete;
-  RemoteMemory& operator=(const RemoteMemory&) = delete;
-  char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
-  LPARAM address() const { return reinterpret_cast<LPARAM>(address_); }
-  void write(const void* data, std::size_t size, std::size_t offset = 0) {
-    WriteProcessMemory(process_, at(offset), data, size, nullptr);
-  }
-  void read(void* data, std::size_t size, std::size_t offset = 0) const {
-    ReadProcessMemory(process_, at(offset), data, size, nullptr);
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
-};
-
-int row_count(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
-
-std::string cell(HWND list, int row, int column) {
-  constexpr std::size_t kTextSize = 2048;
-  RemoteMemory remote(list, sizeof(LVITEMA) + kTextSize);
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.cchTextMax = kTextSize;
-  item.pszText = remote.at(sizeof(LVITEMA));
-  remote.write(&item, sizeof item);
-  const auto length = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMTEXTA, row, remote.address()));
-  std::string text(length, '\0');
-  remote.read(text.data(), length, sizeof(LVITEMA));
-  return text;
-}
-
-int row_of(HWND list, const std::string& path_or_name, int column) {
-  for (int row = 0; row < row_count(list); ++row) {
-    if (cell(list, row, column) == path_or_name) return row;
-  }
-  return -1;
-}
-
-void select_row(HWND list, int row) {
-  RemoteMemory remote(list, sizeof(LVITEMA));
-  LVITEMA item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  remote.write(&item, sizeof item);
-  SendMessageA(list, LVM_SETITEMSTATE, row, remote.address());
-}
-
-RECT row_rect(HWND list, int row) {
-  RemoteMemory remote(list, sizeof(RECT));
-  RECT rect{LVIR_BOUNDS, 0, 0, 0};
-  remote.write(&rect, sizeof rect);
-  SendMessageA(list, LVM_GETITEMRECT, row, remote.address());
-  remote.read(&rect, sizeof rect);
-  return rect;
-}
-
 // The window's pixels as they are on the screen, top-down, one COLORREF each.
 struct Pixels {
   int width = 0;
@@ -192,7 +122,7 @@ class ListsTest : public testing::Test {
   std::vector<int> widths() const { return {mode_width(0), mode_width(1), mode_width(2)}; }
   std::string result() const { return text_of(app_->control(ids::kResultBox)); }
   void remove_permission_of_row(int row) {
-    select_row(list(), row);
+    select_list_row(list(), row);
     // What the list menu's item "删除文件权限" sends.
     SendMessageA(app_->main(), WM_COMMAND, MAKEWPARAM(ids::kMenuRemovePermission, 0), 0);
   }
@@ -229,31 +159,31 @@ TEST_F(ListsTest, EachListShowsItsProgramsAndRecords) {
   store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日 19:30:00", machine_view());
 
   click(app_->find("查询文件兼容权限列表"));
-  int row = row_of(list(), target_, 1);
+  int row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cell(list(), row, 0), "Pravex 演示程序");
-  EXPECT_EQ(cell(list(), row, 2), "禁止缩放 兼容windows8 ");
-  row = row_of(list(), kGoneProgram, 1);
+  EXPECT_EQ(list_cell(list(), row, 0), "Pravex 演示程序");
+  EXPECT_EQ(list_cell(list(), row, 2), "禁止缩放 兼容windows8 ");
+  row = list_row_of(list(), kGoneProgram, 1);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cell(list(), row, 0), "消失的 程序.exe");
-  EXPECT_EQ(cell(list(), row, 2), "管理权限 ");
+  EXPECT_EQ(list_cell(list(), row, 0), "消失的 程序.exe");
+  EXPECT_EQ(list_cell(list(), row, 2), "管理权限 ");
   Sleep(300);
   save_screenshot("user-entry-list", app_->main());
 
   click(app_->find("查询DEP数据保护列表"));
-  row = row_of(list(), target_, 1);
+  row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cell(list(), row, 0), "Pravex 演示程序");
-  EXPECT_EQ(cell(list(), row, 2), "执行数据保护权限");
-  EXPECT_EQ(row_of(list(), kGoneProgram, 1), -1);
+  EXPECT_EQ(list_cell(list(), row, 0), "Pravex 演示程序");
+  EXPECT_EQ(list_cell(list(), row, 2), "执行数据保护权限");
+  EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1);
   Sleep(300);
   save_screenshot("dep-list", app_->main());
 
   click(app_->find("查询被禁网的程序列表"));
-  row = row_of(list(), kRuleName, 0);
+  row = list_row_of(list(), kRuleName, 0);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(cell(list(), row, 1), "2026年12月12日 19:30:00");
-  EXPECT_EQ(cell(list(), row, 2), "");
+  EXPECT_EQ(list_cell(list(), row, 1), "2026年12月12日 19:30:00");
+  EXPECT_EQ(list_cell(list(), row, 2), "");
   Sleep(300);
   save_screenshot("blocked-list", app_->main());
 }
@@ -262,12 +192,12 @@ TEST_F(ListsTest, MissingProgramIsDrawnGreyOnNavy) {
   store(HKEY_CURRENT_USER, kUserKey, target_, "RUNASADMIN ", 0);
   store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
   click(app_->find("查询文件兼容权限列表"));
-  const int gone = row_of(list(), kGoneProgram, 1);
-  const int kept = row_of(list(), target_, 1);
+  const int gone = list_row_of(list(), kGoneProgram, 1);
+  const int kept = list_row_of(list(), target_, 1);
   ASSERT_GE(gone, 0);
   ASSERT_GE(kept, 0);
-  const RECT gone_rect = row_rect(list(), gone);
-  const RECT kept_rect = row_rect(list(), kept);
+  const RECT gone_rect = list_row_rect(list(), gone);
+  const RECT kept_rect = list_row_rect(list(), kept);
   EXPECT_TRUE(wait_until([&] { return pixels_of(list()).count(kNavy, gone_rect) > 200; }));
   const Pixels pixels = pixels_of(list());
   EXPECT_GT(pixels.count(kGrey, gone_rect), 10) << "the file name is written in grey";
@@ -277,7 +207,7 @@ TEST_F(ListsTest, MissingProgramIsDrawnGreyOnNavy) {
   // The blocked list draws none of the other lists' colours on its rows.
   store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日", machine_view());
   click(app_->find("查询被禁网的程序列表"));
-  ASSERT_GE(row_of(list(), kRuleName, 0), 0);
+  ASSERT_GE(list_row_of(list(), kRuleName, 0), 0);
   Sleep(500);
   RECT all{};
   GetClientRect(list(), &all);
@@ -294,7 +224,7 @@ TEST_F(ListsTest, FlatCheckBoxDrawsAsBeforeOnceListsWereShown) {
   click(app_->find("查询文件兼容权限列表"));
   click(app_->find("查询DEP数据保护列表"));
   click(app_->find("查询文件兼容权限列表"));
-  ASSERT_GE(row_of(list(), kGoneProgram, 1), 0);
+  ASSERT_GE(list_row_of(list(), kGoneProgram, 1), 0);
   RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   Sleep(300);
   const Pixels after = pixels_of(box);
@@ -305,13 +235,13 @@ TEST_F(ListsTest, RemovalFromTheUserEntryListDeletesOnlyTheUserEntry) {
   store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN ", 0);
   store(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, "DisableNXShowUI", machine_view());
   click(app_->find("查询文件兼容权限列表"));
-  const int row = row_of(list(), kGoneProgram, 1);
+  const int row = list_row_of(list(), kGoneProgram, 1);
   ASSERT_GE(row, 0);
   remove_permission_of_row(row);
   EXPECT_EQ(result(), "已删除此文件全部的属性权限\r\n");
   EXPECT_FALSE(present(HKEY_CURRENT_USER, kUserKey, kGoneProgram, 0));
   EXPECT_TRUE(present(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, machine_view()));
-  EXPECT_EQ(row_of(list(), kGoneProgram, 1), -1) << "the list is filled again";
+  EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1) << "the list is filled again";
 }
 
 TEST_F(ListsTest, RemovalFromTheDepListDeletesOnlyTheMachineWideEntry) {
@@ -319,7 +249,7 @@ TEST_F(ListsTest, RemovalFromTheDepListDeletesOnlyTheMachineWideEntry) {
   store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "DisableNXShowUI", machine_view());
   if (on_64bit_prefix()) store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "DisableNXShowUI", KEY_WOW64_32KEY);
   click(app_->find("查询DEP数据保护列表"));
-  const int row = row_of(list(), target_, 1);
+  const int row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
   remove_permission_of_row(row);
   EXPECT_EQ(result(), "已删除此文件数据保护权限\r\n");
@@ -329,13 +259,13 @@ TEST_F(ListsTest, RemovalFromTheDepListDeletesOnlyTheMachineWideEntry) {
     // The 32-bit view is not the tool's: what lies there stays.
     EXPECT_TRUE(present(HKEY_LOCAL_MACHINE, kMachineKey, target_, KEY_WOW64_32KEY));
   }
-  EXPECT_EQ(row_of(list(), target_, 1), -1);
+  EXPECT_EQ(list_row_of(list(), target_, 1), -1);
 }
 
 TEST_F(ListsTest, UnblockingDeletesTheRuleThenTheRecord) {
   store(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, "2026年12月12日", machine_view());
   click(app_->find("查询被禁网的程序列表"));
-  const int row = row_of(list(), kRuleName, 0);
+  const int row = list_row_of(list(), kRuleName, 0);
   ASSERT_GE(row, 0);
   remove_permission_of_row(row);
   EXPECT_TRUE(wait_until([this] { return result() == "此程序已经可以正常连网\r\n"; })) << result();
@@ -344,7 +274,7 @@ TEST_F(ListsTest, UnblockingDeletesTheRuleThenTheRecord) {
       std::string::npos)
       << read_file(netsh_log_);
   EXPECT_FALSE(present(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, machine_view()));
-  EXPECT_EQ(row_of(list(), kRuleName, 0), -1);
+  EXPECT_EQ(list_row_of(list(), kRuleName, 0), -1);
 }
 
 }  // namespace

@@ -282,29 +282,6 @@ TEST_F(NetworkTest, KeywordProductNameIsRefusedWithoutAnyCommand) {
   EXPECT_EQ(record("all"), "<absent>");
 }
 
-// A minimal drag source for DoDragDrop: it drops as soon as OLE asks.
-class DropAtOnce : public IDropSource {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDropSource) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
-    if (escape) return DRAGDROP_S_CANCEL;
-    return ++asked_ > 3 ? DRAGDROP_S_DROP : S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
- private:
-  int asked_ = 0;
-};
-
 TEST_F(NetworkTest, FileDroppedWhileNetshRunsIsTakenInAfterTheRun) {
   start({"PRAVEX_NETSH_DELAY_MS=3000"});
   const std::string second = test_bin_dir() + "target_app_no_product.exe";
@@ -313,13 +290,7 @@ TEST_F(NetworkTest, FileDroppedWhileNetshRunsIsTakenInAfterTheRun) {
   // The run has written its report and now waits for netsh.
   ASSERT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n"; })) << result();
   ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-  const auto data =
-      pravex::testing::FileData::make(pravex::testing::make_hdrop({pravex::testing::wide(second)}));
-  const RECT body = screen_rect(app_->control(ids::kResultBox));
-  SetCursorPos(body.left + 20, body.top + 10);
-  DropAtOnce source;
-  DWORD effect = 0;
-  DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &effect);
+  drag_files_onto(app_->control(ids::kResultBox), {second});
   OleUninitialize();
   ASSERT_FALSE(file_exists(netsh_log_)) << "the drop came after the run";
   EXPECT_EQ(text_of(app_->control(ids::kPathBox)), target_) << "the path box stays while the run lasts";
