@@ -33,7 +33,8 @@ const char* option_key(int control_id);
 // Stored texts: "真" ticked, "假" unticked; only exactly "真" reads back as ticked.
 std::string check_value_text(bool ticked);
 bool ticked_from_text(std::string_view value);
-// The list's selection as stored; an empty or unreadable text selects entry 0.
+// The list's selection as stored; an empty or unreadable text selects entry 0, a number past the
+// int range none (-1).
 int selection_from_text(std::string_view value);
 
 // The restore runs beside the GUI: a control the user has already changed keeps the user's state.

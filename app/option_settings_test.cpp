@@ -28,6 +28,10 @@ TEST(OptionSettings, SelectionText) {
   EXPECT_EQ(selection_from_text("5"), 5);
   EXPECT_EQ(selection_from_text("-1"), -1);
   EXPECT_EQ(selection_from_text(""), 0);
+  // 2^32 + 1 would wrap round to entry 1.
+  EXPECT_EQ(selection_from_text("4294967297"), -1);
+  EXPECT_EQ(selection_from_text("-4294967295"), -1);
+  EXPECT_EQ(selection_from_text("2147483647"), 2147483647);
 }
 
 TEST(RestoreGate, AUsersChangeIsNeverUndoneByTheRestore) {
