@@ -111,7 +111,7 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
       break;
   }
   if (LRESULT handled = 0; handle_table_message(message, wparam, lparam, handled) ||
-                           handle_tray_message(main_window(), message, lparam, handled) ||
+                           handle_tray_message(main_window(), message, wparam, lparam, handled) ||
                            handle_settings_message(message, wparam, lparam, handled) ||
                            handle_intake_message(window, message, wparam, handled)) {
     return handled;

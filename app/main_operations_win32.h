@@ -38,8 +38,8 @@ void open_help_page(MainWindow& window);
 // Messages that only one subsystem answers; each returns true with `result` set when it handled one.
 // The settings restore's control updates and the option boxes' pointers:
 bool handle_settings_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
-// The tray icon's mouse events and Explorer's restart broadcast:
-bool handle_tray_message(MainWindow& window, UINT message, LPARAM lparam, LRESULT& result);
+// The tray icon's mouse events, Explorer's restart broadcast and the retries of a refused icon:
+bool handle_tray_message(MainWindow& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 // File drops (the shell's WM_DROPFILES, queued drops, and the drop target's end with the window):
 bool handle_intake_message(HWND window, UINT message, WPARAM wparam, LRESULT& result);
 

@@ -1,7 +1,9 @@
 // Hiding to the notification area and coming back. While the window is hidden the tray icon is
 // the only way back, so it is put back whenever Explorer starts again.
 #include <windows.h>
+// clang-format off
 #include <shellapi.h>
+// clang-format on
 
 #include <cstring>
 
@@ -51,6 +53,25 @@ bool add_tray_icon(HWND window) {
   return Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
 
+// An icon already in the tray answers a modification; a second add of it would fail.
+bool tray_icon_in_place(HWND window) {
+  NOTIFYICONDATAA data = icon_data(window);
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+// Explorer refuses an icon while it is busy or still starting. While the window is hidden the icon
+// is its only way back, so a refused icon is asked for again each second until the tray has it.
+constexpr UINT_PTR kTrayRetryTimer = 0x7A1;
+constexpr UINT kTrayRetryMs = 1000;
+
+void put_icon_in_tray(HWND window) {
+  if (add_tray_icon(window) || tray_icon_in_place(window)) {
+    KillTimer(window, kTrayRetryTimer);
+  } else {
+    SetTimer(window, kTrayRetryTimer, kTrayRetryMs, nullptr);
+  }
+}
+
 void remove_tray_icon(HWND window) {
   NOTIFYICONDATAA data = icon_data(window);
   Shell_NotifyIconA(NIM_DELETE, &data);
@@ -72,7 +93,8 @@ void allow_shell_messages(HWND window) {
   // The tool runs elevated; Explorer does not. Without this, UIPI drops Explorer's restart
   // broadcast and the icon's clicks. Both only show the window or put the icon back.
   using FilterFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  const auto filter = lookup_function<FilterFn>(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx");
+  const auto filter =
+      lookup_function<FilterFn>(GetModuleHandleA("user32.dll"), "ChangeWindowMessageFilterEx");
   if (!filter) return;
   constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW
   filter(window, taskbar_created_message(), kAllow, nullptr);
@@ -86,7 +108,7 @@ void hide_to_tray(MainWindow& window) {
   pause_canvas_clock(window.control(ids::kHeaderAnimation));
   g_in_tray = true;
   allow_shell_messages(window.window);
-  add_tray_icon(window.window);
+  put_icon_in_tray(window.window);
 }
 
 void restore_from_tray(MainWindow& window, int code) {
@@ -94,11 +116,21 @@ void restore_from_tray(MainWindow& window, int code) {
   ShowWindow(window.window, SW_SHOW);
   SetForegroundWindow(window.window);
   resume_canvas_clock(window.control(ids::kHeaderAnimation));
+  KillTimer(window.window, kTrayRetryTimer);
   remove_tray_icon(window.window);
   g_in_tray = false;
 }
 
-bool handle_tray_message(MainWindow& window, UINT message, LPARAM lparam, LRESULT& result) {
+bool handle_tray_message(MainWindow& window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (message == WM_TIMER && wparam == kTrayRetryTimer) {
+    if (g_in_tray) {
+      put_icon_in_tray(window.window);
+    } else {
+      KillTimer(window.window, kTrayRetryTimer);
+    }
+    result = 0;
+    return true;
+  }
   if (message == kTrayCallbackMessage) {
     restore_from_tray(window, tray_event_code(lparam));
     result = 0;
@@ -106,7 +138,7 @@ bool handle_tray_message(MainWindow& window, UINT message, LPARAM lparam, LRESUL
   }
   if (message == taskbar_created_message()) {
     // Explorer started again and knows no icon: the hidden window's way back is put back.
-    if (g_in_tray) add_tray_icon(window.window);
+    if (g_in_tray) put_icon_in_tray(window.window);
     result = 0;
     return true;
   }
