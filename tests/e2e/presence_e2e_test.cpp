@@ -28,7 +28,13 @@ bool tray_icon_exists(HWND main) {
 // The tray answers from Explorer's process, which may still be starting (or starting again) when
 // the tool asks for its icon; the tool puts the icon back when the tray announces itself.
 bool tray_icon_appears(HWND main) {
-  return wait_until([main] { return tray_icon_exists(main); }, 10000);
+  return wait_until([main] { return tray_icon_exists(main); }, 30000);
+}
+
+// Wine starts its tray with the desktop, in the background; on a loaded machine it may not be
+// there yet when a test begins.
+bool tray_is_up() {
+  return wait_until([] { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }, 30000);
 }
 
 // What Explorer does to every icon when it ends.
@@ -99,7 +105,10 @@ constexpr int kHelpItem = 2;
 
 class PresenceTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(app.main()) << "Pravex.exe showed no main window"; }
+  void SetUp() override {
+    ASSERT_TRUE(app.main()) << "Pravex.exe showed no main window";
+    ASSERT_TRUE(tray_is_up()) << "no notification area to hide to";
+  }
 
   void hide() {
     click(app.find("-"));
