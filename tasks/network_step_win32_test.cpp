@@ -14,6 +14,7 @@
 
 #include "lists/permission_lists_win32.h"
 #include "tasks/registry_test_support_win32.h"
+#include "tasks/scripted_window_win32_test.h"
 #include "tasks/registry_views_win32.h"
 #include "tasks/task_runner_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
@@ -26,33 +27,6 @@ using namespace testing_support;
 
 const std::string kRule = "PravexDemoApp";  // target_app's ProductName "Pravex Demo App"
 const std::string kEarlier = "2021年01月26日13时45分12秒";
-
-class ScriptedWindow : public TaskWindow, public NetworkWindow {
- public:
-  std::string path;
-  std::map<OptionBox, bool> boxes;
-  std::string result;
-  int mode = 0;
-  std::vector<int> fills;
-  std::vector<std::string> rows;
-  bool red = false;
-
-  std::string path_text() override { return path; }
-  bool ticked(OptionBox box) override { return boxes[box]; }
-  int compat_selection() override { return -1; }
-  std::string compat_text() override { return {}; }
-  void set_result(const std::string& text) override { result = text; }
-  void append_result(const std::string& text) override { result += text; }
-  int list_mode() override { return mode; }
-  void fill_list(int list) override { fills.push_back(list); }
-  bool list_holds(const std::string& text) override {
-    for (const std::string& row : rows) {
-      if (row == text) return true;
-    }
-    return false;
-  }
-  void show_result_in_red() override { red = true; }
-};
 
 REGSAM record_view() { return is_windows_64() ? kView64 : 0; }
 

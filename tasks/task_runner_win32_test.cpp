@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tasks/registry_test_support_win32.h"
+#include "tasks/scripted_window_win32_test.h"
 #include "tasks/registry_views_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
 
@@ -14,36 +15,6 @@ namespace {
 
 using namespace fixtures;
 using namespace testing_support;
-
-class ScriptedWindow : public TaskWindow, public NetworkWindow {
- public:
-  int mode = 0;
-  std::vector<int> fills;
-  std::vector<std::string> rows;
-  bool red = false;
-
-  std::string path;
-  std::map<OptionBox, bool> boxes;
-  int selection = -1;
-  std::string list_text;
-  std::string result;
-
-  std::string path_text() override { return path; }
-  bool ticked(OptionBox box) override { return boxes[box]; }
-  int compat_selection() override { return selection; }
-  std::string compat_text() override { return list_text; }
-  void set_result(const std::string& text) override { result = text; }
-  void append_result(const std::string& text) override { result += text; }
-  int list_mode() override { return mode; }
-  void fill_list(int list) override { fills.push_back(list); }
-  bool list_holds(const std::string& text) override {
-    for (const std::string& row : rows) {
-      if (row == text) return true;
-    }
-    return false;
-  }
-  void show_result_in_red() override { red = true; }
-};
 
 // Waits for a program started without a handle to leave its mark.
 bool wait_for_file(const std::string& path) {

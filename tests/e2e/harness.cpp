@@ -40,16 +40,19 @@ std::string environment_block(const std::vector<std::string>& extra) {
   return block;
 }
 
-struct FindMain {
+struct WindowSearch {
   DWORD process_id;
+  const char* window_class;
+  bool visible_only;
   HWND found;
 };
 
-BOOL CALLBACK find_main_window(HWND window, LPARAM context) {
-  auto& search = *reinterpret_cast<FindMain*>(context);
+BOOL CALLBACK find_top_window(HWND window, LPARAM context) {
+  auto& search = *reinterpret_cast<WindowSearch*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner == search.process_id && class_of(window) == "PravexMain") {
+  if (owner == search.process_id && class_of(window) == search.window_class &&
+      (!search.visible_only || IsWindowVisible(window))) {
     search.found = window;
     return FALSE;
   }
@@ -126,9 +129,7 @@ PravexApp::PravexApp(std::vector<std::string> extra_environment, std::string pro
   process_ = info.hProcess;
   process_id_ = info.dwProcessId;
   wait_until([this] {
-    FindMain search{process_id_, nullptr};
-    EnumWindows(find_main_window, reinterpret_cast<LPARAM>(&search));
-    main_ = search.found;
+    main_ = top_window_of(process_id_, "PravexMain", false);
     return main_ && IsWindowVisible(main_);
   });
   // A user meets the window once it is active and its boxes are restored; the restore sets the
@@ -146,10 +147,25 @@ PravexApp::~PravexApp() {
   if (job_) CloseHandle(job_);
 }
 
-std::vector<HWND> PravexApp::all_controls() const {
-  std::vector<HWND> controls;
-  if (main_) EnumChildWindows(main_, collect_child, reinterpret_cast<LPARAM>(&controls));
-  return controls;
+std::vector<HWND> PravexApp::all_controls() const { return children_of(main_); }
+
+HWND top_window_of(DWORD process_id, const char* window_class, bool visible_only) {
+  WindowSearch search{process_id, window_class, visible_only, nullptr};
+  EnumWindows(find_top_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> children_of(HWND parent) {
+  std::vector<HWND> children;
+  if (parent) EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+HWND child_with_caption(HWND parent, const std::string& caption) {
+  for (HWND child : children_of(parent)) {
+    if (text_of(child) == caption) return child;
+  }
+  return nullptr;
 }
 
 HWND PravexApp::control(int id) const {

@@ -75,6 +75,13 @@ void remove_settings_file();
 using fixtures::file_exists;
 using fixtures::read_file;  // the whole file; empty when it cannot be read
 
+// The first top-level window of `window_class` in the process (only a visible one when asked).
+HWND top_window_of(DWORD process_id, const char* window_class, bool visible_only);
+// Every child window below `parent`, at any depth.
+std::vector<HWND> children_of(HWND parent);
+// The first child below `parent` whose window text is exactly `caption`.
+HWND child_with_caption(HWND parent, const std::string& caption);
+
 // Drags files from this process onto `target` (OLE must be started) and waits for OLE to end the
 // drag; the effect the drop target chose.
 DWORD drag_files_onto(HWND target, const std::vector<std::string>& files);

@@ -46,45 +46,15 @@ void drop_tray_icon(HWND main) {
   Shell_NotifyIconA(NIM_DELETE, &data);
 }
 
-struct PopupSearch {
-  DWORD process_id;
-  HWND found;
-};
-
-BOOL CALLBACK find_popup_window(HWND window, LPARAM context) {
-  auto& search = *reinterpret_cast<PopupSearch*>(context);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search.process_id && class_of(window) == "PravexPopup" && IsWindowVisible(window)) {
-    search.found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 HWND open_popup_of(HWND main) {
-  PopupSearch search{0, nullptr};
-  GetWindowThreadProcessId(main, &search.process_id);
-  wait_until([&search] {
-    search.found = nullptr;
-    EnumWindows(find_popup_window, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(main, &process_id);
+  HWND popup = nullptr;
+  wait_until([&] {
+    popup = top_window_of(process_id, "PravexPopup", true);
+    return popup != nullptr;
   }, 5000);
-  return search.found;
-}
-
-BOOL CALLBACK collect(HWND window, LPARAM context) {
-  reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
-  return TRUE;
-}
-
-HWND child_with_caption(HWND parent, const std::string& caption) {
-  std::vector<HWND> children;
-  EnumChildWindows(parent, collect, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) {
-    if (text_of(child) == caption) return child;
-  }
-  return nullptr;
+  return popup;
 }
 
 // Opens the more menu with "≡" and chooses its item by keyboard, as a user may: one step down is
@@ -202,9 +172,7 @@ TEST_F(PresenceTest, HelpWithNoAddressShowsTheHelpWindow) {
   HWND help = open_popup_of(app.main());
   ASSERT_NE(help, nullptr);
   HWND text = nullptr;
-  std::vector<HWND> children;
-  EnumChildWindows(help, collect, reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) {
+  for (HWND child : children_of(help)) {
     if (class_of(child) == "Edit") text = child;
   }
   ASSERT_NE(text, nullptr);
