@@ -70,6 +70,17 @@ class SpriteCanvasWindow : public testing::Test {
     }
   }
 
+  // Dispatches this thread's messages until the condition holds, for at most ten seconds.
+  template <typename Condition>
+  static bool pump_until(Condition condition) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+      if (GetTickCount() - start > 10000) return false;
+      pump_for(5);
+    }
+    return true;
+  }
+
   HWND host = nullptr, canvas = nullptr, title = nullptr;
   SpriteScene* scene = nullptr;
   WalkingSprite walker;
@@ -116,21 +127,22 @@ TEST_F(SpriteCanvasWindow, TitlePictureFollowsTheCanvasClock) {
 TEST_F(SpriteCanvasWindow, OneTimerRunsOnlyWhileTheClockRuns) {
   start_canvas_clock(canvas);
   EXPECT_TRUE(canvas_clock_running(canvas));
-  pump_for(400);
-  const long long running_ticks = canvas_ticks(canvas);
-  EXPECT_GT(running_ticks, 5);
-  EXPECT_GT(scene->element(walker.id)->x, 1);
+  // A loaded machine may deliver the timer late; what counts is that it ticks and the walker moves.
+  EXPECT_TRUE(pump_until([this] { return canvas_ticks(canvas) > 5 && scene->element(walker.id)->x > 1; }));
   pause_canvas_clock(canvas);
   EXPECT_FALSE(canvas_clock_running(canvas));
+  const long long running_ticks = canvas_ticks(canvas);
   const int paused_at = scene->element(walker.id)->x;
   pump_for(400);
   EXPECT_EQ(canvas_ticks(canvas), running_ticks);
   EXPECT_EQ(scene->element(walker.id)->x, paused_at);
+  const DWORD resumed = GetTickCount();
   resume_canvas_clock(canvas);
-  pump_for(200);
-  EXPECT_GT(canvas_ticks(canvas), running_ticks);
-  // The pause was not made up: the walker went on from where it stood, at most 200 ms of steps.
-  EXPECT_LE(scene->element(walker.id)->x, paused_at + 11);
+  EXPECT_TRUE(pump_until([this, running_ticks] { return canvas_ticks(canvas) > running_ticks; }));
+  const DWORD since_resume = GetTickCount() - resumed;
+  // The pause was not made up: the walker went on from where it stood, a pixel each 20 ms since the
+  // resume (the 400 ms of the pause would have been 20 pixels more).
+  EXPECT_LE(scene->element(walker.id)->x, paused_at + static_cast<int>(since_resume / 20) + 1) << since_resume;
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class TaskRunnerWin32Test : public testing::Test {
     ASSERT_TRUE(::CopyFileA((own_directory() + "target_app.exe").c_str(), target.c_str(), FALSE));
   }
   void TearDown() override {
+    // A started target still running would keep its file, and the next test could not copy anew.
+    EXPECT_TRUE(wait_for_started_programs_to_end());
     delete_value_in_every_view(HKEY_LOCAL_MACHINE, kMachineLayersKey, target);
     delete_value_in_every_view(HKEY_CURRENT_USER, kUserLayersKey, target);
   }
