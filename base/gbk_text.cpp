@@ -61,6 +61,16 @@ std::string remove_blanks(std::string_view text) {
   return out;
 }
 
+std::size_t file_name_start(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < path.size();) {
+    const char c = path[pos];
+    pos += char_length_at(path, pos);
+    if (c == '\\' || c == '/' || c == ':') start = pos;
+  }
+  return start;
+}
+
 std::string upper_ascii(std::string_view text) {
   std::string out(text);
   std::size_t pos = 0;

@@ -30,6 +30,10 @@ std::string trim_blanks(std::string_view text);
 // Removes every blank, wherever it stands.
 std::string remove_blanks(std::string_view text);
 
+// Where the file name of a path begins: after its last "\\", "/" or ":" that is a character of its
+// own, since a GBK trail byte can be 0x5C. 0 when the path has none.
+std::size_t file_name_start(std::string_view path);
+
 // ASCII a-z become A-Z; every other byte, double-byte characters included, stays.
 std::string upper_ascii(std::string_view text);
 

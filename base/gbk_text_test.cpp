@@ -60,6 +60,26 @@ TEST(GbkText, EveryLeadByteNeedsAValidTrailByte) {
     EXPECT_EQ(is_well_formed_gbk(c.text), c.well_formed) << testing::PrintToString(c.text);
 }
 
+TEST(GbkText, FileNameStartsAfterTheLastSeparatorOfItsOwn) {
+  const struct {
+    std::string path;
+    std::size_t start;
+  } cases[] = {
+      {"", 0},
+      {"demo.exe", 0},
+      {"C:\\Tools\\demo.exe", 9},
+      {"C:demo.exe", 2},
+      {"C:/Tools/demo.exe", 9},
+      {"C:\\Tools\\", 9},
+      // 81 5C is one character whose trail byte is 0x5C: no separator.
+      {"C:\\Tools\\\x81\x5C.exe", 9},
+      {"C:\\\x81\x5C\\demo.exe", 6},
+      // A lone lead byte at the end takes nothing after it.
+      {"C:\\x\x81", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(file_name_start(c.path), c.start) << c.path;
+}
+
 TEST(GbkText, UpperAsciiLeavesDoubleByteCharactersAlone) {
   EXPECT_EQ(upper_ascii("[配置]abcZ"), "[配置]ABCZ");
   // 0xE1 0x61 is one GBK character whose trail byte looks like 'a'.

@@ -17,8 +17,8 @@ bool restrict_dll_search_to_system_directory();
 // its own dependencies looked for there first; null when it is not there.
 UniqueHmodule load_system_library(const wchar_t* name);
 
-// A function of a library the process keeps loaded from the system directory for its whole life:
-// gdiplus.dll, version.dll and uxtheme.dll are taken once, on first use, and never by name alone.
+// A library the process keeps loaded from the system directory for its whole life (gdiplus.dll,
+// version.dll): taken once, on first use, and never by name alone. Null when it is not there.
 HMODULE system_library(const wchar_t* name);
 
 template <typename Fn>

@@ -48,8 +48,11 @@ UniqueHandle make_kill_on_close_job() {
 
 // A WOW64 process would otherwise be sent to the 32-bit system directory; it uses the 64-bit one,
 // like its registry writes, and only for the length of the start.
-bool create_process(const std::string& program, std::vector<char>& command_line, DWORD flags,
+bool create_process(const std::string& program, const std::string& command_line, DWORD flags,
                     PROCESS_INFORMATION& info) {
+  // CreateProcessA may write into the command line, so each start gets a copy of its own.
+  std::vector<char> writable(command_line.begin(), command_line.end());
+  writable.push_back('\0');
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -57,7 +60,7 @@ bool create_process(const std::string& program, std::vector<char>& command_line,
   const bool switch_view = current_registry_access().switch_fs_redirection;
   void* saved = nullptr;
   const bool switched = switch_view && disable_fs_redirection(&saved);
-  const bool created = ::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+  const bool created = ::CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE,
                                         CREATE_SUSPENDED | flags, nullptr, nullptr, &startup, &info) != FALSE;
   if (switched) revert_fs_redirection(saved);
   return created;
@@ -70,18 +73,14 @@ struct StartedCommand {
 
 // Starts suspended, so that the command is in the job before it can start anything of its own.
 bool start_in_job(const std::string& program, const std::string& command_line, StartedCommand& started) {
-  // CreateProcessA may write into the command line, so it gets a copy of its own.
-  std::vector<char> writable(command_line.begin(), command_line.end());
-  writable.push_back('\0');
   UniqueHandle job = make_kill_on_close_job();
   if (!job) return false;
   PROCESS_INFORMATION info = {};
-  // Before Windows 8 a process in a job cannot join a second one; leaving the tool's own job, where
-  // that job allows it, keeps the command in ours. A job that refuses it refuses the start.
-  const std::vector<char> original = writable;
-  if (!create_process(program, writable, CREATE_BREAKAWAY_FROM_JOB, info)) {
-    writable = original;
-    if (!create_process(program, writable, 0, info)) return false;
+  // Before Windows 8 a process in a job cannot join a second one, so the command first leaves the
+  // tool's own job where that job allows it; otherwise it starts plainly and must join ours below.
+  if (!create_process(program, command_line, CREATE_BREAKAWAY_FROM_JOB, info) &&
+      !create_process(program, command_line, 0, info)) {
+    return false;
   }
   UniqueHandle process(info.hProcess);
   const UniqueHandle thread(info.hThread);

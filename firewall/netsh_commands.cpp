@@ -44,19 +44,7 @@ std::string rule_name_from_product(std::string_view product_name) { return remov
 std::string rule_name_for(std::string_view product_name, std::string_view program_path) {
   const std::string from_product = rule_name_from_product(product_name);
   if (!from_product.empty()) return from_product;
-  // The file name starts after the last separator; a trail byte 0x5C is no separator.
-  std::size_t name_start = 0;
-  std::size_t pos = 0;
-  while (pos < program_path.size()) {
-    const unsigned char c = static_cast<unsigned char>(program_path[pos]);
-    if (is_gbk_lead_byte(c) && pos + 1 < program_path.size()) {
-      pos += 2;
-      continue;
-    }
-    ++pos;
-    if (c == '\\' || c == '/' || c == ':') name_start = pos;
-  }
-  std::string_view file_name = program_path.substr(name_start);
+  std::string_view file_name = program_path.substr(file_name_start(program_path));
   const std::size_t dot = file_name.rfind('.');  // '.' is never a GBK trail byte
   if (dot != std::string_view::npos && dot > 0) file_name = file_name.substr(0, dot);
   return remove_blanks(file_name);

@@ -1,5 +1,6 @@
 #include "lists/permission_lists.h"
 
+#include "base/gbk_text.h"
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
 #include "lists/value_lines.h"
@@ -46,7 +47,7 @@ void fill_program_list(ListWindow& window, ListSystem& system, int mode, int roo
     const std::string path = fields[1];
     const bool exists = system.file_exists(path);
     const int row =
-        window.append_row(exists ? system.file_description(path) : path.substr(path.find_last_of('\\') + 1));
+        window.append_row(exists ? system.file_description(path) : path.substr(file_name_start(path)));
     if (!exists) window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
     window.set_cell(row, 1, path);
     window.set_cell(row, 2, mode == kUserEntryList ? system.describe_layers(path) : kDepPermissionText);

@@ -139,6 +139,16 @@ TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
             (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
 }
 
+// 81 5C is one character whose trail byte is a backslash: the name of the missing file keeps it.
+TEST(PermissionLists, MissingFileNameIsCutAtARealSeparatorOnly) {
+  FakeListWindow window;
+  FakeListSystem system;
+  system.keys["3 " + kLayersKey] = "1|C:\\gone\\\x81\x5C.exe|WIN7RTM\r\n";
+  fill_user_entry_list(window, system);
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.rows[0][0], "\x81\x5C.exe");
+}
+
 TEST(PermissionLists, LineWithoutAProgramGivesAnEmptyRow) {
   for (int mode : {1, 2}) {
     FakeListWindow window;

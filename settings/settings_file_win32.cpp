@@ -108,19 +108,6 @@ bool file_exists(const std::string& path) {
   return static_cast<bool>(find);
 }
 
-// Where the last path part begins; a GBK trail byte can be a backslash, so characters are walked whole.
-std::size_t leaf_start(const std::string& path) {
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < path.size(); ++pos) {
-    if (is_gbk_lead_byte(static_cast<unsigned char>(path[pos]))) {
-      ++pos;
-    } else if (path[pos] == '\\') {
-      start = pos + 1;
-    }
-  }
-  return start;
-}
-
 }  // namespace
 
 std::string settings_path() {
@@ -170,7 +157,7 @@ std::string set_aside_unreadable_settings_file(const std::string& file) {
     const std::string kept = path + ".unreadable-" + std::to_string(n);
     // A rename keeps every byte and never replaces a file already there.
     if (::MoveFileExA(path.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      return kept.substr(leaf_start(kept));
+      return kept.substr(file_name_start(kept));
     }
     if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS) return {};
   }
