@@ -127,10 +127,30 @@ TEST_F(LayerWriterTest, PathWithNothingStoredIsNoFailure) {
   EXPECT_EQ(snapshot(kPath), before);
 }
 
-TEST_F(LayerWriterTest, EntryOfAnotherToolIsReplacedWhole) {
+// Windows' own Compatibility tab writes the same values: its tokens stay, only ours change.
+TEST_F(LayerWriterTest, UserEntryOfAnotherToolKeepsItsTokens) {
   ASSERT_TRUE(write_registry_value(3, kUserLayersKey, kPath, "~ WIN98 DISABLETHEMES"));
   EXPECT_FALSE(apply_layers(kPath, false, true, false, 0).any());
-  EXPECT_EQ(user_entry(kPath), stored_text("RUNASADMIN "));
+  EXPECT_EQ(user_entry(kPath), stored_text("~ RUNASADMIN DISABLETHEMES"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(user_entry(kPath), stored_text("~ DISABLETHEMES"));
+}
+
+TEST_F(LayerWriterTest, DepEntryOfAnotherToolKeepsItsTokens) {
+  ASSERT_TRUE(write_registry_value(4, kMachineLayersKey, kPath, "~ RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, true, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ DisableNXShowUI RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ RUNASADMIN WIN7RTM"));
+}
+
+TEST_F(LayerWriterTest, ValueOfOurTokensOnlyGoesWhenNothingIsChosen) {
+  ASSERT_TRUE(write_registry_value(4, kMachineLayersKey, kPath, "~ disablenxshowui"));
+  ASSERT_TRUE(write_registry_value(3, kUserLayersKey, kPath, "~ runasadmin Win7Rtm"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(snapshot(kPath), Snapshot{});
 }
 
 struct Arguments {
