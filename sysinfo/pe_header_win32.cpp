@@ -3,18 +3,11 @@
 #include <windows.h>
 
 #include "base/win32_handles.h"
+#include "base/win32_window_text.h"
 
 namespace pravex {
 
 namespace {
-
-std::wstring wide_of(const std::string& ansi) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0)
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
-  return wide;
-}
 
 std::string read_at(HANDLE file, std::uint32_t offset, std::uint32_t size) {
   LARGE_INTEGER position;
@@ -40,7 +33,7 @@ std::optional<PeImage> read_pe_image_file(const std::wstring& path) {
 }
 
 std::optional<PeImage> read_pe_image_file(const std::string& ansi_path) {
-  return read_pe_image_file(wide_of(ansi_path));
+  return read_pe_image_file(wide_from_code_page(ansi_path, CP_ACP));
 }
 
 int system_dep_policy() {
