@@ -84,9 +84,9 @@ std::vector<RegistryValue> shown_values(ValueListing& listing, int mode) {
 }
 
 // Rows of the two layer lists: the program's description, or its file name when the file is gone.
-void fill_program_list(ListWindow& window, ListSystem& system, int mode, int root) {
+void fill_program_list(ListWindow& window, ListSystem& system, int mode, const UserEntryKey& key) {
   start_fill(window, mode);
-  ValueListing listing = read_list_values(system, root, list_key_path());
+  ValueListing listing = read_list_values(system, key.root, key.key);
   const std::vector<RegistryValue> values = shown_values(listing, mode);
   window.clear_row_colours();
   window.reserve_rows(values.size());
@@ -103,6 +103,15 @@ bool remove_dep_token(ListSystem& system, const std::string& key_path, const std
   if (!rest) return system.delete_value(kRootLocalMachine, key_path, name);
   if (layer_tokens(*rest) == layer_tokens(*stored)) return true;
   return system.write_value_text(kRootLocalMachine, key_path, name, *rest);
+}
+
+// Where the list of a mode reads and removes: the user entries in the desktop user's hive, the DEP
+// entries machine-wide. The key stays empty when the stored text did not decipher.
+UserEntryKey layer_list_key(ListSystem& system, int mode) {
+  const std::string key_path = list_key_path();
+  if (mode != kUserEntryList) return {kRootLocalMachine, key_path};
+  if (key_path.empty()) return {kRootCurrentUser, key_path};
+  return user_entry_key(system.user_hive(), key_path);
 }
 
 }  // namespace
@@ -126,11 +135,11 @@ std::string list_key_path() { return decipher_stored_text(kStoredListKeyText, kS
 std::string record_key_path() { return decipher_stored_text(kStoredRecordKeyText, kStoredTextKey, true); }
 
 void fill_user_entry_list(ListWindow& window, ListSystem& system) {
-  fill_program_list(window, system, kUserEntryList, kRootCurrentUser);
+  fill_program_list(window, system, kUserEntryList, layer_list_key(system, kUserEntryList));
 }
 
 void fill_dep_list(ListWindow& window, ListSystem& system) {
-  fill_program_list(window, system, kDepList, kRootLocalMachine);
+  fill_program_list(window, system, kDepList, layer_list_key(system, kDepList));
 }
 
 void fill_blocked_list(ListWindow& window, ListSystem& system) {
@@ -181,11 +190,11 @@ void remove_selected_permission(ListWindow& window, ListSystem& system, int mode
     remove_blocked_program(window, system, window.cell(row, 0), name);
     return;
   }
-  const std::string key_path = list_key_path();
-  if (key_path.empty()) return;
+  const UserEntryKey key = layer_list_key(system, mode);
+  if (key.key.empty()) return;
   // The user-entry list removes the whole value: the row shows every token in it.
-  const bool removed = mode == kUserEntryList ? system.delete_value(kRootCurrentUser, key_path, name)
-                                              : remove_dep_token(system, key_path, name);
+  const bool removed = mode == kUserEntryList ? system.delete_value(key.root, key.key, name)
+                                              : remove_dep_token(system, key.key, name);
   if (!removed) return;
   window.set_result(mode == kUserEntryList ? kUserEntryRemovedText : kDepEntryRemovedText);
   fill_list(window, system, mode);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lists/value_lines.h"
+#include "sysinfo/desktop_user.h"
 #include "tasks/dep_note.h"
 
 namespace pravex {
@@ -91,6 +92,8 @@ class ListSystem {
   virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
   virtual DepPolicy dep_policy() = 0;
   virtual ImageKind image_kind(const std::u16string& path) = 0;
+  // The hive of the user whose desktop it is: the user-entry list shows and removes that user's entries.
+  virtual UserHive user_hive() = 0;
 };
 
 // The key paths the lists read, deciphered from the stored texts; empty when a stored text does not

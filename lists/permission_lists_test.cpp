@@ -112,6 +112,7 @@ class FakeListSystem : public ListSystem {
     return rule_exists;
   }
   DepPolicy dep_policy() override { return policy; }
+  UserHive user_hive() override { return hive; }
   ImageKind image_kind(const std::u16string& path) override {
     return sixty_four.count(narrow(path)) ? ImageKind::Image64 : ImageKind::Image32;
   }
@@ -129,6 +130,7 @@ class FakeListSystem : public ListSystem {
   bool rule_deletion_succeeds = true;
   bool complete = true;
   DepPolicy policy = DepPolicy::OptOut;
+  UserHive hive;
 
  private:
   RegistryValue* find(int root, const std::string& key_path, const std::u16string& name) {
@@ -321,6 +323,26 @@ TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
     EXPECT_EQ(window.result, "已删除此文件数据保护权限\r\n") << c.stored;
     EXPECT_TRUE(window.rows.empty()) << c.stored;
   }
+}
+
+// Another account elevated the tool: the user-entry list is the desktop user's, under HKEY_USERS.
+TEST(PermissionLists, UserEntryListIsTheDesktopUsers) {
+  const std::string sid = "S-1-5-21-1-2-3-1001";
+  FakeListWindow window;
+  FakeListSystem system;
+  system.hive = {false, sid};
+  system.keys["5 " + sid + "\\" + kLayersKey] = {value("C:\\a.exe", "RUNASADMIN ")};
+  system.keys["3 " + kLayersKey] = {value("C:\\admin.exe", "WIN98")};
+  fill_user_entry_list(window, system);
+  EXPECT_EQ(system.enumerated, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey});
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.rows[0][1], "C:\\a.exe");
+  window.selected = 0;
+  remove_selected_permission(window, system, 1);
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey + "C:\\a.exe"});
+  // The DEP list stays machine-wide.
+  fill_dep_list(window, system);
+  EXPECT_EQ(system.enumerated.back(), "4 " + kLayersKey);
 }
 
 TEST(PermissionLists, DepListNoteOfThePolicy) {

@@ -8,6 +8,7 @@
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
 #include "lists/row_colours_win32.h"
+#include "sysinfo/desktop_user_win32.h"
 #include "sysinfo/pe_header_win32.h"
 #include "tasks/version_record_win32.h"
 
@@ -122,6 +123,8 @@ bool Win32ListSystem::delete_value(int root, const std::string& key_path, const 
 }
 
 DepPolicy Win32ListSystem::dep_policy() { return dep_policy_of(system_dep_policy()); }
+
+UserHive Win32ListSystem::user_hive() { return desktop_user().hive; }
 
 ImageKind Win32ListSystem::image_kind(const std::u16string& path) {
   return pravex::image_kind(read_pe_image_file(std::wstring(wide_chars(path))));

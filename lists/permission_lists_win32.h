@@ -54,6 +54,7 @@ class Win32ListSystem : public ListSystem {
   std::optional<bool> block_rule_exists(const std::string& rule_name) override;
   DepPolicy dep_policy() override;
   ImageKind image_kind(const std::u16string& path) override;
+  UserHive user_hive() override;
 };
 
 void fill_list(const ListControls& controls, int mode);

@@ -66,10 +66,10 @@ std::optional<std::string> merge_tokens(const std::optional<std::string>& stored
 }
 
 EntryChange entry_change(const std::optional<std::string>& stored, std::optional<std::string> wanted,
-                         int root, const char* key) {
+                         int root, std::string key) {
   EntryChange change;
   change.root = root;
-  change.key = key;
+  change.key = std::move(key);
   change.store = wanted.has_value();
   // Unchanged tokens are not written again, so a value in another tool's spelling stays as it is.
   change.leave = stored && wanted && layer_tokens(*wanted) == layer_tokens(*stored);
@@ -136,13 +136,19 @@ std::string build_layer_string(bool admin, bool no_scaling, int compat_index) {
   return layers;
 }
 
-LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index, const StoredLayers& stored) {
+UserEntryKey user_entry_key(const UserHive& hive, const std::string& key) {
+  return {hive.own_user ? kCurrentUserRoot : kUsersRoot, user_key_path(hive, key)};
+}
+
+LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index, const StoredLayers& stored,
+                      const UserHive& user) {
   LayerPlan plan;
   plan.dep_entry = entry_change(stored.dep_entry, merge_dep_layers(stored.dep_entry, dep), kLocalMachineRoot,
                                 kMachineLayersKey);
+  UserEntryKey user_key = user_entry_key(user, kUserLayersKey);
   plan.user_entry =
       entry_change(stored.user_entry, merge_user_layers(stored.user_entry, admin, no_scaling, compat_index),
-                   kCurrentUserRoot, kUserLayersKey);
+                   user_key.root, std::move(user_key.key));
   return plan;
 }
 

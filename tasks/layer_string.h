@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sysinfo/desktop_user.h"
+
 namespace pravex {
 
 // Both entries are values named by the program's full path; the keys are used exactly as written.
@@ -26,9 +28,18 @@ std::string_view compat_token(int compat_index);
 // by one space, so "RUNASADMIN " is a whole layer string.
 std::string build_layer_string(bool admin, bool no_scaling, int compat_index);
 
-// Root numbers of the two entries' keys.
+// Root numbers of the two entries' keys; the user entry is under HKEY_USERS when it belongs to
+// another user than the tool's own.
 inline constexpr int kCurrentUserRoot = 3;
 inline constexpr int kLocalMachineRoot = 4;
+inline constexpr int kUsersRoot = 5;
+
+// Where a per-user entry lives for the user whose desktop it is: root number and key path.
+struct UserEntryKey {
+  int root;
+  std::string key;
+};
+UserEntryKey user_entry_key(const UserHive& hive, const std::string& key);
 
 // The tokens of a stored layer value, in their order: the parts between ASCII spaces. A leading
 // "~" (the marker Windows' own Compatibility tab writes) is a part of its own.
@@ -57,7 +68,7 @@ struct EntryChange {
   bool leave = false;
   std::string data;
   int root = 0;
-  const char* key = "";
+  std::string key;
 };
 
 struct LayerPlan {
@@ -71,12 +82,12 @@ struct StoredLayers {
   std::optional<std::string> user_entry;
 };
 
-// The DEP entry lives machine-wide, the user entry in the current user's hive. Where no value
+// The DEP entry lives machine-wide, the user entry in the desktop user's hive. Where no value
 // existed, each call stores exactly what is chosen: the user entry as built, trailing space
 // included, or nothing when its layer string holds only blanks. Where a value holds tokens of
 // others, only the tool's own tokens change.
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index,
-                      const StoredLayers& stored = {});
+                      const StoredLayers& stored = {}, const UserHive& user = {});
 
 // What became of an entry that apply_layers could not store or remove.
 enum class EntryFailure { None, NotStored, NotRemoved };

@@ -196,6 +196,21 @@ TEST(LayerPlan, StoredValuesAreMergedAndLeftWhenAlreadyRight) {
   EXPECT_FALSE(again.user_entry.store);
 }
 
+// Another account elevated the tool: the user entry is the desktop user's, the DEP entry stays
+// machine-wide.
+TEST(LayerPlan, UserEntryGoesToTheDesktopUsersHive) {
+  const LayerPlan other = plan_layers(true, true, false, 0, {}, UserHive{false, "S-1-5-21-7-8-9-1001"});
+  EXPECT_EQ(other.user_entry.root, 5);
+  EXPECT_EQ(other.user_entry.key,
+            "S-1-5-21-7-8-9-1001\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  EXPECT_EQ(other.user_entry.data, "RUNASADMIN ");
+  EXPECT_EQ(other.dep_entry.root, 4);
+  EXPECT_EQ(other.dep_entry.key, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  const LayerPlan own = plan_layers(true, true, false, 0, {}, UserHive{});
+  EXPECT_EQ(own.user_entry.root, 3);
+  EXPECT_EQ(own.user_entry.key, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+}
+
 TEST(LayerMerge, TokensAreThePartsBetweenSpaces) {
   EXPECT_EQ(layer_tokens(""), std::vector<std::string>{});
   EXPECT_EQ(layer_tokens("  "), std::vector<std::string>{});

@@ -4,6 +4,7 @@
 
 #include "base/gbk_text.h"
 #include "base/win32_handles.h"
+#include "sysinfo/desktop_user_win32.h"
 #include "tasks/registry_views_win32.h"
 
 namespace pravex {
@@ -20,10 +21,10 @@ struct StoredEntry {
   std::optional<std::string> text;
 };
 
-StoredEntry read_entry(int root, const char* key, const std::string& path) {
+StoredEntry read_entry(int root, const std::string& key, const std::string& path) {
   UniqueHkey opened;
   const LONG opened_status =
-      ::RegOpenKeyExA(root_key(root), key, 0, current_registry_access().read_mask, opened.put());
+      ::RegOpenKeyExA(root_key(root), key.c_str(), 0, current_registry_access().read_mask, opened.put());
   if (opened_status == ERROR_FILE_NOT_FOUND) return {};
   if (opened_status != ERROR_SUCCESS) return {false, std::nullopt};
   DWORD size = 0;
@@ -50,6 +51,11 @@ EntryFailure apply_entry(const std::string& path, const EntryChange& change) {
 }  // namespace
 
 LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index) {
+  return apply_layers(path, dep, admin, no_scaling, compat_index, desktop_user().hive);
+}
+
+LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index,
+                           const UserHive& user) {
   LayerFailures failures;
   // An empty path would name the key's unnamed value.
   if (trim_blanks(path).empty()) {
@@ -58,10 +64,11 @@ LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool n
     failures.user_entry = refused(plan.user_entry);
     return failures;
   }
+  const UserEntryKey user_key = user_entry_key(user, kUserLayersKey);
   const StoredEntry dep_entry = read_entry(kLocalMachineRoot, kMachineLayersKey, path);
-  const StoredEntry user_entry = read_entry(kCurrentUserRoot, kUserLayersKey, path);
+  const StoredEntry user_entry = read_entry(user_key.root, user_key.key, path);
   const LayerPlan plan =
-      plan_layers(dep, admin, no_scaling, compat_index, StoredLayers{dep_entry.text, user_entry.text});
+      plan_layers(dep, admin, no_scaling, compat_index, StoredLayers{dep_entry.text, user_entry.text}, user);
   // A value that could not be read may hold others' tokens: it is left alone and reported.
   failures.dep_entry = dep_entry.readable ? apply_entry(path, plan.dep_entry) : refused(plan.dep_entry);
   failures.user_entry = user_entry.readable ? apply_entry(path, plan.user_entry) : refused(plan.user_entry);
