@@ -5,36 +5,12 @@
 #include "base/gbk_text.h"
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
-#include "lists/unblocking.h"
 #include "tasks/layer_description.h"
 #include "tasks/layer_string.h"
 
 namespace pravex {
 
 namespace {
-
-// Unblocking's view of the system: the firewall and the records under the stored record key.
-class ListUnblockOperations : public UnblockOperations {
- public:
-  // The record is the value of exactly this name, which the rule name shows as the code page bends it.
-  ListUnblockOperations(ListSystem& system, const std::u16string& record_name)
-      : system_(system), record_name_(record_name) {}
-  bool delete_block_rule(const std::string& rule_name) override {
-    return system_.delete_block_rule(rule_name);
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    return system_.block_rule_exists(rule_name);
-  }
-  bool delete_record(const std::string&) override {
-    const std::string key_path = record_key_path();
-    return !key_path.empty() && !record_name_.empty() &&
-           system_.delete_value(kRootLocalMachine, key_path, record_name_);
-  }
-
- private:
-  ListSystem& system_;
-  std::u16string record_name_;
-};
 
 void start_fill(ListWindow& window, int mode) {
   window.begin_fill();
@@ -172,14 +148,8 @@ void fill_list(ListWindow& window, ListSystem& system, int mode) {
   }
 }
 
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name,
-                            const std::u16string& record_name) {
-  ListUnblockOperations operations(system, record_name);
-  window.set_result(unblock_program(rule_name, operations).text);
-  fill_blocked_list(window, system);
-}
-
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode) {
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked) {
   if (mode != kUserEntryList && mode != kDepList && mode != kBlockedList) return;
   const int row = window.selected_row();
   if (row < 0) return;
@@ -187,7 +157,7 @@ void remove_selected_permission(ListWindow& window, ListSystem& system, int mode
   const std::u16string name = window.row_value_name(row);
   if (name.empty()) return;
   if (mode == kBlockedList) {
-    remove_blocked_program(window, system, window.cell(row, 0), name);
+    remove_blocked(window.cell(row, 0), name);
     return;
   }
   const UserEntryKey key = layer_list_key(system, mode);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,14 +116,15 @@ void fill_list(ListWindow& window, ListSystem& system, int mode);
 // exclusion in it works.
 void show_dep_list_note(ListWindow& window, ListSystem& system);
 
-// Takes the selected row's permission away according to the list on show, reports it in the result
-// box and fills the list again. Nothing without a selected row, or in mode 0.
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode);
+// The blocked list's removal once the rule name is known, with the exact name of the record's value
+// (which the rule name shows as the code page bends it). Unblocking lives with blocking, a floor
+// above the lists, and is handed in from there.
+using RemoveBlocked = std::function<void(const std::string& rule_name, const std::u16string& record_name)>;
 
-// The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record of exactly that value name (kept only while a rule of its name may still exist), the
-// report and the refill.
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name,
-                            const std::u16string& record_name);
+// Takes the selected row's permission away according to the list on show, reports it in the result
+// box and fills the list again; the blocked list hands the row's rule name and record name to
+// remove_blocked. Nothing without a selected row, for a row that stands for no value, or in mode 0.
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked);
 
 }  // namespace pravex

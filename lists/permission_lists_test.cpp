@@ -4,144 +4,17 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <vector>
+
+#include "lists/permission_lists_fakes_test.h"
 
 namespace pravex {
 namespace {
 
-const std::string kLayersKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
-const std::string kRecordsKey = "SOFTWARE\\Qvmt\\";
+using namespace testing_support;
 
-using Row = std::array<std::string, 3>;
-
-struct Colours {
-  unsigned long text;
-  unsigned long background;
-  bool operator==(const Colours& other) const { return text == other.text && background == other.background; }
-};
-
-class FakeListWindow : public ListWindow {
- public:
-  void begin_fill() override {
-    rows.clear();
-    names.clear();
-    events.push_back("begin");
-  }
-  void end_fill() override { events.push_back("end"); }
-  void set_column_widths(const ColumnWidths& w) override { widths = {w.name, w.path, w.permission}; }
-  void reserve_rows(std::size_t count) override { events.push_back("reserve " + std::to_string(count)); }
-  int append_row(const std::string& first_cell) override {
-    rows.push_back({first_cell, "", ""});
-    events.push_back("row");
-    return static_cast<int>(rows.size()) - 1;
-  }
-  void set_cell(int row, int column, const std::string& text) override { rows.at(row).at(column) = text; }
-  std::string cell(int row, int column) override { return rows.at(row).at(column); }
-  int selected_row() override { return selected; }
-  void clear_row_colours() override {
-    colours.clear();
-    events.push_back("clear colours");
-  }
-  void set_row_colours(int row, unsigned long text, unsigned long background) override {
-    colours[row] = {text, background};
-  }
-  void set_row_value_name(int row, const std::u16string& name) override { names[row] = name; }
-  std::u16string row_value_name(int row) override { return names.count(row) ? names[row] : u""; }
-  void set_result(const std::string& text) override { result = text; }
-  void append_result(const std::string& text) override { result += text; }
-
-  std::vector<Row> rows;
-  std::map<int, std::u16string> names;
-  std::array<int, 3> widths{-1, -1, -1};
-  std::map<int, Colours> colours;
-  std::vector<std::string> events;
-  int selected = -1;
-  std::string result = "before";
-};
-
-// Exact names of the fakes: every byte one UTF-16 unit, so a test can also make names that the
-// code page shows alike.
-std::u16string wide(const std::string& name) { return std::u16string(name.begin(), name.end()); }
-std::string narrow(const std::u16string& name) { return std::string(name.begin(), name.end()); }
-
-RegistryValue value(const std::string& name, const std::string& data, unsigned long type = 1) {
-  return {type, name, data, wide(name)};
-}
-
-class FakeListSystem : public ListSystem {
- public:
-  ValueListing read_values(int root, const std::string& key_path) override {
-    enumerated.push_back(std::to_string(root) + " " + key_path);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    if (found == keys.end()) return {};
-    return {found->second, complete};
-  }
-  bool file_exists(const std::u16string& path) override { return existing.count(narrow(path)) != 0; }
-  std::string file_description(const std::u16string& path) override { return "描述 of " + narrow(path); }
-  std::optional<std::string> read_value_text(int root, const std::string& key_path,
-                                             const std::u16string& name) override {
-    RegistryValue* found = find(root, key_path, name);
-    if (!found) return std::nullopt;
-    return found->data.substr(0, found->data.find('\0'));
-  }
-  bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
-                        const std::string& text) override {
-    written.push_back(std::to_string(root) + " " + key_path + narrow(name) + "=" + text);
-    RegistryValue* found = find(root, key_path, name);
-    if (!delete_succeeds || !found) return false;
-    found->data = text;
-    return true;
-  }
-  bool delete_value(int root, const std::string& key_path, const std::u16string& name) override {
-    deleted.push_back(std::to_string(root) + " " + key_path + narrow(name));
-    if (!delete_succeeds || !find(root, key_path, name)) return false;
-    auto& values = keys[std::to_string(root) + " " + key_path];
-    values.erase(std::remove_if(values.begin(), values.end(),
-                                [&](const RegistryValue& v) { return v.wide_name == name; }),
-                 values.end());
-    return true;
-  }
-  bool delete_block_rule(const std::string& rule_name) override {
-    rule_deletions.push_back(rule_name);
-    return rule_deletion_succeeds;
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    rule_queries.push_back(rule_name);
-    return rule_exists;
-  }
-  DepPolicy dep_policy() override { return policy; }
-  UserHive user_hive() override { return hive; }
-  ImageKind image_kind(const std::u16string& path) override {
-    return sixty_four.count(narrow(path)) ? ImageKind::Image64 : ImageKind::Image32;
-  }
-
-  std::map<std::string, std::vector<RegistryValue>> keys;  // "root key" -> values
-  std::set<std::string> existing;
-  std::set<std::string> sixty_four;
-  std::vector<std::string> enumerated;
-  std::vector<std::string> deleted;
-  std::vector<std::string> written;
-  std::vector<std::string> rule_deletions;
-  std::vector<std::string> rule_queries;
-  std::optional<bool> rule_exists = true;
-  bool delete_succeeds = true;
-  bool rule_deletion_succeeds = true;
-  bool complete = true;
-  DepPolicy policy = DepPolicy::OptOut;
-  UserHive hive;
-
- private:
-  RegistryValue* find(int root, const std::string& key_path, const std::u16string& name) {
-    auto found = keys.find(std::to_string(root) + " " + key_path);
-    if (found == keys.end()) return nullptr;
-    for (RegistryValue& v : found->second) {
-      if (v.wide_name == name) return &v;
-    }
-    return nullptr;
-  }
-};
+// The layer lists never hand a removal up to the blocked list's unblocking.
+const RemoveBlocked kNoBlockedRemoval = [](const std::string& name, const std::u16string&) { ADD_FAILURE() << name; };
 
 TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
   EXPECT_EQ(list_key_path(), kLayersKey);
@@ -217,7 +90,10 @@ TEST(PermissionLists, EveryRowIsOneNamedValue) {
     EXPECT_EQ(window.names, (std::map<int, std::u16string>{{0, u"C:\\a.exe"}, {1, u"C:\\other.exe"}}))
         << mode;
     window.selected = 0;
-    remove_selected_permission(window, system, mode);
+    // The blocked list hands its removal up with the record's exact name; here it deletes just that.
+    remove_selected_permission(window, system, mode, [&](const std::string&, const std::u16string& record) {
+      system.delete_value(4, kRecordsKey, record);
+    });
     if (mode == 2) {
       // The DEP list takes the token alone out of the value of that row.
       EXPECT_EQ(system.written, std::vector<std::string>{root + key + "C:\\a.exe=x\r\n|C:\\other.exe\r\n"});
@@ -246,7 +122,7 @@ TEST(PermissionLists, RowsOfNamesShownAlikeRemoveTheirOwnValue) {
   EXPECT_EQ(window.rows[1], (Row{"描述 of " + narrow(second.wide_name), "C:\\?.exe", "兼容windows98 "}));
   EXPECT_EQ(window.colours, (std::map<int, Colours>{{0, {0x808080, 0x800000}}}));
   window.selected = 1;
-  remove_selected_permission(window, system, 1);
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
   EXPECT_EQ(system.deleted, std::vector<std::string>{"3 " + kLayersKey + narrow(second.wide_name)});
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_EQ(window.names[0], first.wide_name);
@@ -258,7 +134,7 @@ TEST(PermissionLists, RowWithoutAValueNameRemovesNothing) {
     FakeListSystem system;
     window.rows = {{"r", "C:\\a.exe", ""}};
     window.selected = 0;
-    remove_selected_permission(window, system, mode);
+    remove_selected_permission(window, system, mode, kNoBlockedRemoval);
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;
     EXPECT_EQ(window.result, "before") << mode;
@@ -311,7 +187,7 @@ TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
     system.keys["4 " + kLayersKey] = {value("C:\\a.exe", c.stored)};
     fill_dep_list(window, system);
     window.selected = 0;
-    remove_selected_permission(window, system, 2);
+    remove_selected_permission(window, system, 2, kNoBlockedRemoval);
     if (c.written) {
       EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + c.written})
           << c.stored;
@@ -338,7 +214,7 @@ TEST(PermissionLists, UserEntryListIsTheDesktopUsers) {
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_EQ(window.rows[0][1], "C:\\a.exe");
   window.selected = 0;
-  remove_selected_permission(window, system, 1);
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
   EXPECT_EQ(system.deleted, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey + "C:\\a.exe"});
   // The DEP list stays machine-wide.
   fill_dep_list(window, system);
@@ -394,7 +270,7 @@ TEST(PermissionLists, RemovalFromTheLayerListsDeletesOnlyThatEntry) {
     fill_list(window, system, c.mode);
     ASSERT_EQ(window.rows.size(), 1u);
     window.selected = 0;
-    remove_selected_permission(window, system, c.mode);
+    remove_selected_permission(window, system, c.mode, kNoBlockedRemoval);
     EXPECT_EQ(system.deleted, std::vector<std::string>{c.deleted});
     EXPECT_EQ(window.result, c.report);
     EXPECT_TRUE(window.rows.empty()) << "the list is filled again";
@@ -410,55 +286,25 @@ TEST(PermissionLists, FailedDeletionLeavesResultAndListAsTheyWere) {
   fill_list(window, system, 1);
   window.selected = 0;
   window.events.clear();
-  remove_selected_permission(window, system, 1);
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
   EXPECT_EQ(system.deleted.size(), 1u);
   EXPECT_EQ(window.result, "before");
   EXPECT_TRUE(window.events.empty());
 }
 
-TEST(PermissionLists, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
+TEST(PermissionLists, BlockedListHandsTheSelectedRuleNameUp) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日")};
+  system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日"), value("其他", "2026年12月13日")};
   fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
-}
-
-TEST(PermissionLists, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAndSaysSo) {
-  for (const std::optional<bool> exists : {std::optional<bool>(true), std::optional<bool>()}) {
-    FakeListWindow window;
-    FakeListSystem system;
-    system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日")};
-    system.rule_deletion_succeeds = false;
-    system.rule_exists = exists;
-    fill_list(window, system, 3);
-    window.selected = 0;
-    remove_selected_permission(window, system, 3);
-    EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-    EXPECT_EQ(system.rule_queries, std::vector<std::string>{"演示程序"});
-    EXPECT_TRUE(system.deleted.empty());
-    EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
-    EXPECT_EQ(window.rows.size(), 1u);
-  }
-}
-
-TEST(PermissionLists, RecordWhoseRuleIsGoneIsRemovedToo) {
-  FakeListWindow window;
-  FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日")};
-  system.rule_deletion_succeeds = false;
-  system.rule_exists = false;
-  fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
+  window.selected = 1;
+  std::vector<std::string> handed_up;
+  remove_selected_permission(window, system, 3, [&](const std::string& name, const std::u16string& record) {
+    handed_up.push_back(name + "|" + narrow(record));
+  });
+  EXPECT_EQ(handed_up, std::vector<std::string>{"其他|其他"});
+  EXPECT_TRUE(system.deleted.empty());
+  EXPECT_TRUE(system.rule_deletions.empty());
 }
 
 TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
@@ -471,7 +317,10 @@ TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
     window.rows = {{"r", "C:\\a.exe", ""}};
     window.names[0] = u"C:\\a.exe";
     window.selected = mode == 0 || mode == 4 ? 0 : -1;
-    remove_selected_permission(window, system, mode);
+    std::vector<std::string> handed_up;
+    remove_selected_permission(window, system, mode,
+                               [&](const std::string& name, const std::u16string&) { handed_up.push_back(name); });
+    EXPECT_TRUE(handed_up.empty()) << mode;
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;
     EXPECT_TRUE(system.rule_queries.empty()) << mode;

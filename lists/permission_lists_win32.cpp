@@ -8,6 +8,7 @@
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
 #include "lists/row_colours_win32.h"
+#include "registry/registry_views_win32.h"
 #include "sysinfo/desktop_user_win32.h"
 #include "sysinfo/pe_header_win32.h"
 #include "tasks/version_record_win32.h"
@@ -142,12 +143,6 @@ void fill_list(const ListControls& controls, int mode) {
   Win32ListWindow window(controls);
   Win32ListSystem system;
   fill_list(window, system, mode);
-}
-
-void remove_selected_permission(const ListControls& controls, int mode) {
-  Win32ListWindow window(controls);
-  Win32ListSystem system;
-  remove_selected_permission(window, system, mode);
 }
 
 void show_dep_list_note(const ListControls& controls) {

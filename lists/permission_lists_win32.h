@@ -58,7 +58,6 @@ class Win32ListSystem : public ListSystem {
 };
 
 void fill_list(const ListControls& controls, int mode);
-void remove_selected_permission(const ListControls& controls, int mode);
 void show_dep_list_note(const ListControls& controls);
 
 // Whether something exists at exactly this path; "*" and "?" are not wildcards here.

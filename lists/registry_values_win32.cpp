@@ -7,7 +7,7 @@
 
 #include "base/win32_handles.h"
 #include "base/win32_window_text.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 

@@ -4,8 +4,8 @@
 
 #include "base/gbk_text.h"
 #include "base/win32_handles.h"
+#include "registry/registry_views_win32.h"
 #include "sysinfo/desktop_user_win32.h"
-#include "tasks/registry_views_win32.h"
 
 namespace pravex {
 
