@@ -14,7 +14,9 @@ namespace {
 using namespace testing_support;
 
 // The layer lists never hand a removal up to the blocked list's unblocking.
-const RemoveBlocked kNoBlockedRemoval = [](const std::string& name, const std::u16string&) { ADD_FAILURE() << name; };
+const RemoveBlocked kNoBlockedRemoval = [](const std::string& name, const std::u16string&) {
+  ADD_FAILURE() << name;
+};
 
 TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
   EXPECT_EQ(list_key_path(), kLayersKey);
@@ -318,8 +320,9 @@ TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
     window.names[0] = u"C:\\a.exe";
     window.selected = mode == 0 || mode == 4 ? 0 : -1;
     std::vector<std::string> handed_up;
-    remove_selected_permission(window, system, mode,
-                               [&](const std::string& name, const std::u16string&) { handed_up.push_back(name); });
+    remove_selected_permission(window, system, mode, [&](const std::string& name, const std::u16string&) {
+      handed_up.push_back(name);
+    });
     EXPECT_TRUE(handed_up.empty()) << mode;
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;

@@ -50,10 +50,9 @@ void remove_blocked_program(ListWindow& window, ListSystem& system, const std::s
 }
 
 RemoveBlocked blocked_removal(ListWindow& window, ListSystem& system) {
-  return
-      [&window, &system](const std::string& rule_name, const std::u16string& record_name) {
-        remove_blocked_program(window, system, rule_name, record_name);
-      };
+  return [&window, &system](const std::string& rule_name, const std::u16string& record_name) {
+    remove_blocked_program(window, system, rule_name, record_name);
+  };
 }
 
 }  // namespace pravex

@@ -181,7 +181,8 @@ TEST(UnblockFromList, RecordIsRemovedByItsExactName) {
   fill_list(window, system, 3);
   window.selected = 1;
   remove_selected_permission(window, system, 3, blocked_removal(window, system));
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + testing_support::narrow(second.wide_name)});
+  EXPECT_EQ(system.deleted,
+            std::vector<std::string>{"4 " + kRecordsKey + testing_support::narrow(second.wide_name)});
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_EQ(window.names[0], first.wide_name);
 }

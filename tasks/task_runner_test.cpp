@@ -220,6 +220,14 @@ TEST_F(TaskRunnerTest, StartUpTextIsClearedFirst) {
   EXPECT_EQ(window.result, kGranted + "DEP数据保护 ");
 }
 
+// One run with these boxes ticked and "Windows 7" chosen in the compatibility list.
+void run_with_windows7(FakeWindow& w, FakeOperations& o, const std::vector<OptionBox>& ticked) {
+  for (OptionBox box : ticked) w.boxes[box] = true;
+  w.selection = 6;
+  w.list_text = "Windows 7";
+  run_tasks(w, o);
+}
+
 struct FailureCase {
   const char* name;
   std::vector<OptionBox> ticked;
@@ -258,11 +266,8 @@ TEST_F(TaskRunnerTest, EntriesTheRegistryRefusedAreReported) {
   for (const auto& c : cases) {
     FakeWindow w;
     FakeOperations o;
-    for (OptionBox box : c.ticked) w.boxes[box] = true;
-    w.selection = 6;
-    w.list_text = "Windows 7";
     o.failures = c.failures;
-    run_tasks(w, o);
+    run_with_windows7(w, o, c.ticked);
     EXPECT_EQ(w.result, c.report) << c.name;
   }
 }
@@ -313,13 +318,10 @@ TEST_F(TaskRunnerTest, ExclusionThatCannotWorkIsNamedAfterTheReport) {
   for (const auto& c : cases) {
     FakeWindow w;
     FakeOperations o;
-    for (OptionBox box : c.ticked) w.boxes[box] = true;
-    w.selection = 6;
-    w.list_text = "Windows 7";
     o.policy = c.policy;
     o.kind = c.kind;
     o.failures = c.failures;
-    run_tasks(w, o);
+    run_with_windows7(w, o, c.ticked);
     EXPECT_EQ(w.result, c.report) << c.name;
     EXPECT_EQ(o.images_read.size(), w.boxes[B::Dep] ? 1u : 0u) << c.name;
   }

@@ -51,7 +51,8 @@ void store_wide(HKEY root, const std::string& key, const std::wstring& name, con
 bool present_wide(HKEY root, const std::string& key, const std::wstring& name) {
   HKEY opened = nullptr;
   if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
-  const bool found = RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  const bool found =
+      RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
   RegCloseKey(opened);
   return found;
 }

@@ -1,8 +1,7 @@
 // The tool's main job end to end: a path in the path box, the ticked boxes, the execute button,
 // and what lands in the registry, in the result box and on the process list.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "app/control_ids.h"
 #include "tests/e2e/harness.h"
@@ -30,12 +29,16 @@ std::string stored_text(HKEY root, const std::string& key, const std::string& na
   return data.substr(0, data.size() - 1);
 }
 
-std::string dep_entry(const std::string& path) { return stored_text(HKEY_LOCAL_MACHINE, kMachineKey, path, KEY_WOW64_64KEY); }
+std::string dep_entry(const std::string& path) {
+  return stored_text(HKEY_LOCAL_MACHINE, kMachineKey, path, KEY_WOW64_64KEY);
+}
 
-void store_text(HKEY root, const std::string& key, const std::string& name, const std::string& text, REGSAM view) {
+void store_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                REGSAM view) {
   HKEY opened = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr),
+      ERROR_SUCCESS);
   const std::string data = text + '\0';
   EXPECT_EQ(RegSetValueExA(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
                            static_cast<DWORD>(data.size())),
@@ -100,14 +103,17 @@ struct GrantCase {
 TEST_F(TasksTest, TickedBoxesBecomeLayerEntriesAndTheReport) {
   const GrantCase cases[] = {
       // No file lies at the path: the policy's line alone follows the report.
-      {true, false, false, false, 0, kGranted + "DEP数据保护 \r\n" + kOptInLine, "DisableNXShowUI", "<absent>"},
+      {true, false, false, false, 0, kGranted + "DEP数据保护 \r\n" + kOptInLine, "DisableNXShowUI",
+       "<absent>"},
       {false, true, false, false, 0, kGranted + "管理员权限 ", "<absent>", "RUNASADMIN "},
-      {false, true, true, false, 0, kGranted + "管理员权限 高DPI禁止缩放 ", "<absent>", "RUNASADMIN HIGHDPIAWARE "},
+      {false, true, true, false, 0, kGranted + "管理员权限 高DPI禁止缩放 ", "<absent>",
+       "RUNASADMIN HIGHDPIAWARE "},
       {false, false, false, true, 6, kGranted + "兼容模式 Windows 7", "<absent>", "WIN7RTM"},
-      {true, true, true, true, 0, kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 兼容模式 Windows 95\r\n" + kOptInLine,
+      {true, true, true, true, 0,
+       kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 兼容模式 Windows 95\r\n" + kOptInLine,
        "DisableNXShowUI", "RUNASADMIN HIGHDPIAWARE WIN95"},
-      {false, false, true, true, 3, kGranted + "高DPI禁止缩放 兼容模式 Windows XP（Service Pack 2）", "<absent>",
-       "HIGHDPIAWARE WINXPSP2"},
+      {false, false, true, true, 3, kGranted + "高DPI禁止缩放 兼容模式 Windows XP（Service Pack 2）",
+       "<absent>", "HIGHDPIAWARE WINXPSP2"},
       {false, false, false, false, 0, kRevoked, "<absent>", "<absent>"},
   };
   for (const GrantCase& c : cases) {
@@ -175,7 +181,8 @@ TEST_F(TasksTest, DroppedProgramKeepsCompatibilitySettingsOfOthers) {
   const std::string line = sizeof(void*) == 8 ? kSixtyFourLine : kOptInLine;
   tick("数据保护");
   drag_files_onto(app_->control(ids::kResultBox), {target});
-  EXPECT_TRUE(wait_until([&] { return result() == kGranted + "DEP数据保护 管理员权限 \r\n" + line; })) << result();
+  EXPECT_TRUE(wait_until([&] { return result() == kGranted + "DEP数据保护 管理员权限 \r\n" + line; }))
+      << result();
   EXPECT_EQ(dep_entry(target), "~ DisableNXShowUI RUNASADMIN WIN7RTM");
   EXPECT_EQ(user_entry(target), "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE");
 
