@@ -18,9 +18,6 @@ inline constexpr const char* kAlreadyBlockedText = "此文件已经添加过无�
 inline constexpr const char* kBlockFailedText = "未能禁止此程序连接网络，防火墙未接受规则\r\n";
 inline constexpr const char* kKeywordNameText = "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n";
 inline constexpr const char* kNoRuleNameText = "无法从此程序得到规则名称，无法禁止连网\r\n";
-inline constexpr const char* kUnblockFailedText = "未能删除此程序的防火墙规则，记录已保留\r\n";
-inline constexpr const char* kKeywordRecordText =
-    "已删除此记录；此名称会被防火墙当作全部规则，未删除任何规则\r\n";
 
 // What the network step needs of the main window besides the task window.
 class NetworkWindow {

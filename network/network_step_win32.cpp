@@ -37,12 +37,13 @@ bool SystemNetworkOperations::write_record(const std::string& rule_name, const s
   return write_record_value(kLocalMachine, kRecordKey, rule_name, data);
 }
 
-void run_tasks(TaskWindow& window, NetworkWindow& lists) {
-  const NetworkStepHook step = [&lists](TaskWindow& task_window, const std::string& path, bool no_network) {
+NetworkStepHook network_step_hook(NetworkWindow& lists) {
+  return [&lists](TaskWindow& task_window, const std::string& path, bool no_network) {
     SystemNetworkOperations network;
     network_step(task_window, lists, network, path, no_network);
   };
-  run_tasks(window, step);
 }
+
+void run_tasks(TaskWindow& window, NetworkWindow& lists) { run_tasks(window, network_step_hook(lists)); }
 
 }  // namespace pravex

@@ -6,6 +6,7 @@
 
 #include "network/network_step.h"
 #include "tasks/task_runner.h"
+#include "tasks/task_runner_win32.h"
 
 namespace pravex {
 
@@ -19,6 +20,10 @@ class SystemNetworkOperations : public NetworkOperations {
   std::string date_time_text() override;
   bool write_record(const std::string& rule_name, const std::string& data) override;
 };
+
+// The network step over the real system, reaching the list panel and the result box's colour
+// through `lists`: what the task runner's operations call at the end of a run.
+NetworkStepHook network_step_hook(NetworkWindow& lists);
 
 // The task runner with the network step bound in: what the execute button and file intake call. The
 // network step reaches the list panel and the result box's colour through `lists`.

@@ -6,36 +6,26 @@
 
 namespace pravex {
 
-namespace {
+LayerFailures Win32TaskOperations::apply_layers(const std::string& path, bool dep, bool admin,
+                                                bool no_scaling, int compat_index) {
+  return pravex::apply_layers(path, dep, admin, no_scaling, compat_index);
+}
 
-class Win32TaskOperations : public TaskOperations {
- public:
-  explicit Win32TaskOperations(const NetworkStepHook& network_step) : network_step_(network_step) {}
+DepPolicy Win32TaskOperations::dep_policy() { return dep_policy_of(system_dep_policy()); }
 
-  LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
-                             int compat_index) override {
-    return pravex::apply_layers(path, dep, admin, no_scaling, compat_index);
-  }
+ImageKind Win32TaskOperations::image_kind(const std::string& path) {
+  return pravex::image_kind(read_pe_image_file(path));
+}
 
-  DepPolicy dep_policy() override { return dep_policy_of(system_dep_policy()); }
+bool Win32TaskOperations::run_elevated(const std::string& path, bool use_path,
+                                       const std::string& parameters) {
+  return pravex::run_elevated(path, use_path, parameters);
+}
 
-  ImageKind image_kind(const std::string& path) override {
-    return pravex::image_kind(read_pe_image_file(path));
-  }
-
-  bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
-    return pravex::run_elevated(path, use_path, parameters);
-  }
-
-  void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
-    network_step_(window, path, no_network);
-  }
-
- private:
-  const NetworkStepHook& network_step_;
-};
-
-}  // namespace
+void Win32TaskOperations::network_step_and_refresh(TaskWindow& window, const std::string& path,
+                                                   bool no_network) {
+  network_step_(window, path, no_network);
+}
 
 void run_tasks(TaskWindow& window, const NetworkStepHook& network_step) {
   Win32TaskOperations operations(network_step);

@@ -12,6 +12,22 @@ namespace pravex {
 // step lives a floor above the tasks and is handed in from there.
 using NetworkStepHook = std::function<void(TaskWindow& window, const std::string& path, bool no_network)>;
 
+// The real operations: layer entries in the registry, DEP facts, elevated start, and the network
+// step handed in. Front-ends other than the window build on it so that every one writes the same way.
+class Win32TaskOperations : public TaskOperations {
+ public:
+  explicit Win32TaskOperations(const NetworkStepHook& network_step) : network_step_(network_step) {}
+  LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
+                             int compat_index) override;
+  DepPolicy dep_policy() override;
+  ImageKind image_kind(const std::string& path) override;
+  bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override;
+  void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override;
+
+ private:
+  const NetworkStepHook& network_step_;
+};
+
 // What the execute button and file intake call. A call made while a task runs does nothing;
 // task_running() (task_runner.h) tells the window whether one does.
 void run_tasks(TaskWindow& window, const NetworkStepHook& network_step);

@@ -1,0 +1,180 @@
+#include "console/console_app.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace pravex {
+namespace {
+
+// A machine with one program, C:\Tools\demo.exe, and an administrator unless told otherwise.
+class FakeConsoleSystem : public ConsoleSystem {
+ public:
+  bool administrator = true;
+  ItemResult set_answer;
+  ItemResult remove_answer;
+  std::vector<std::string> set_paths;
+  PermissionChoice last_choice;
+  RemovalChoice last_removal;
+  int calls = 0;
+
+  bool is_administrator() override { return administrator; }
+  bool path_representable(const std::string& path) override { return path.find("\xF0") == std::string::npos; }
+  bool file_exists(const std::string& path) override { return path == "C:\\Tools\\demo.exe"; }
+  ItemResult set_permissions(const std::string& path, const PermissionChoice& choice) override {
+    ++calls;
+    set_paths.push_back(path);
+    last_choice = choice;
+    return set_answer;
+  }
+  ItemResult remove_permissions(const std::string&, const RemovalChoice& choice) override {
+    ++calls;
+    last_removal = choice;
+    return remove_answer;
+  }
+  DepVerdict dep_info(const std::string&) override {
+    ++calls;
+    return {"OptIn", "32-bit", false, "policy is OptIn"};
+  }
+  ListReport list_permissions() override {
+    ++calls;
+    return {
+        {{"Demo", "C:\\Tools\\demo.exe", "admin"}}, {}, {{"Demo", "2026-12-13", ""}}, {"list incomplete"}};
+  }
+};
+
+ConsoleRun run(FakeConsoleSystem& system, std::vector<std::string> args) { return run_console(args, system); }
+
+std::string last_line(const std::string& output) {
+  const std::string body = output.substr(0, output.size() - 1);
+  return body.substr(body.rfind('\n') + 1);
+}
+
+TEST(ConsoleUsage, BadArgumentsGiveTwoWithOneFatalLineAndChangeNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"set"},
+      {"set", "C:\\Tools\\demo.exe", "--mode", "WIN10"},
+      {"set", "C:\\Tools\\demo.exe", "--unknown"},
+      {"set", ""},
+      {"set", "C:\\Tools\\\xF0\x9F\x98\x80.exe"},
+      {"remove", "C:\\Tools\\demo.exe", "extra"},
+  };
+  for (const auto& args : cases) {
+    FakeConsoleSystem system;
+    const ConsoleRun result = run(system, args);
+    SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.fatal.find('\n'), std::string::npos);
+    EXPECT_EQ(result.fatal.rfind("pravexc: ", 0), 0u);
+    EXPECT_EQ(system.calls, 0);
+    EXPECT_EQ(last_line(result.output).rfind("nothing was changed: ", 0), 0u);
+  }
+}
+
+TEST(ConsoleRights, WithoutAdministratorRightsEveryVerbGivesFourAndTouchesNothing) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"set", "C:\\Tools\\demo.exe", "--dep"}, {"remove", "C:\\Tools\\demo.exe"}, {"list", "--json"}}) {
+    FakeConsoleSystem system;
+    system.administrator = false;
+    const ConsoleRun result = run(system, args);
+    EXPECT_EQ(result.exit_code, 4);
+    EXPECT_EQ(result.fatal, "pravexc: administrator rights are required");
+    EXPECT_EQ(system.calls, 0);
+  }
+}
+
+TEST(ConsoleSet, OptionsBecomeTheWindowsBoxes) {
+  FakeConsoleSystem system;
+  system.set_answer = {ItemState::Changed, {"report line"}, "", false};
+  const ConsoleRun result = run(system, {"set", "C:\\Tools\\demo.exe", "--admin", "--no-scaling", "--mode",
+                                         "win7rtm", "--block-network"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.fatal.empty());
+  EXPECT_FALSE(system.last_choice.dep);
+  EXPECT_TRUE(system.last_choice.admin);
+  EXPECT_TRUE(system.last_choice.no_scaling);
+  EXPECT_EQ(system.last_choice.compat_index, 7);
+  EXPECT_TRUE(system.last_choice.block_network);
+  EXPECT_EQ(result.output, "C:\\Tools\\demo.exe: changed\n  report line\nset: 1 item, changed\n");
+}
+
+TEST(ConsoleSet, OutcomesGiveTheirExitCodes) {
+  struct Case {
+    const char* path;
+    ItemResult answer;
+    int exit_code;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"C:\\Tools\\demo.exe", {ItemState::Unchanged, {}, "", false}, 0, "set: 1 item, unchanged"},
+      {"C:\\Tools\\demo.exe", {ItemState::Failed, {}, "not stored", false}, 3, "set: 1 item, failed"},
+      {"C:\\Tools\\demo.exe", {ItemState::Failed, {}, "access denied", true}, 4, "set: 1 item, failed"},
+      {"C:\\Tools\\gone.exe", {ItemState::Changed, {}, "", false}, 3, "set: 1 item, failed"},
+  };
+  for (const Case& c : cases) {
+    FakeConsoleSystem system;
+    system.set_answer = c.answer;
+    const ConsoleRun result = run(system, {"set", c.path, "--dep"});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.path;
+    EXPECT_EQ(last_line(result.output), c.summary);
+    EXPECT_TRUE(result.fatal.empty());
+  }
+}
+
+TEST(ConsoleRemove, NoNamedPermissionRemovesAllThree) {
+  FakeConsoleSystem system;
+  run(system, {"remove", "C:\\Tools\\demo.exe"});
+  EXPECT_TRUE(system.last_removal.layers && system.last_removal.dep && system.last_removal.network);
+  run(system, {"remove", "C:\\Tools\\demo.exe", "--dep"});
+  EXPECT_FALSE(system.last_removal.layers);
+  EXPECT_TRUE(system.last_removal.dep);
+  EXPECT_FALSE(system.last_removal.network);
+}
+
+TEST(ConsoleJson, EveryVerbPrintsOneParsableDocument) {
+  FakeConsoleSystem system;
+  system.set_answer = {ItemState::Failed, {"\xE5\xB7\xB2"}, "not stored", false};
+  const std::vector<std::vector<std::string>> cases = {
+      {"set", "C:\\Tools\\demo.exe", "--json"},
+      {"--json", "remove", "C:\\Tools\\demo.exe"},
+      {"dep-info", "C:\\Tools\\demo.exe", "--json"},
+      {"list", "--json"},
+      {"--json", "set", "C:\\Tools\\demo.exe", "--mode", "X"}};
+  const int codes[] = {3, 0, 0, 0, 2};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ConsoleRun result = run(system, cases[i]);
+    const nlohmann::json document = nlohmann::json::parse(result.output, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << result.output;
+    EXPECT_EQ(document["exitCode"], codes[i]);
+    EXPECT_TRUE(document["summary"].is_string());
+  }
+  const nlohmann::json set = nlohmann::json::parse(run(system, cases[0]).output);
+  EXPECT_EQ(set["items"][0]["state"], "failed");
+  EXPECT_EQ(set["items"][0]["report"][0], "\xE5\xB7\xB2");
+  const nlohmann::json list = nlohmann::json::parse(run(system, cases[3]).output);
+  EXPECT_EQ(list["userEntries"][0]["path"], "C:\\Tools\\demo.exe");
+  EXPECT_EQ(list["blocked"][0]["name"], "Demo");
+  EXPECT_EQ(list["warnings"][0], "list incomplete");
+}
+
+TEST(ConsoleList, WarningsStayInTheOutputAndTheSummaryComesLast) {
+  FakeConsoleSystem system;
+  const ConsoleRun result = run(system, {"list"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.fatal.empty());
+  EXPECT_NE(result.output.find("warning: list incomplete\n"), std::string::npos);
+  EXPECT_EQ(last_line(result.output), "list: 1 user entries, 0 DEP entries, 1 blocked programs");
+}
+
+TEST(ConsoleModes, TokensInAnyCaseAndNothingElse) {
+  EXPECT_EQ(compat_index_of_mode("WIN95"), 1);
+  EXPECT_EQ(compat_index_of_mode("winxpsp3"), 5);
+  EXPECT_EQ(compat_index_of_mode("WIN8RTM"), 8);
+  EXPECT_EQ(compat_index_of_mode("WIN81RTM"), -1);
+  EXPECT_EQ(compat_index_of_mode(""), -1);
+}
+
+}  // namespace
+}  // namespace pravex

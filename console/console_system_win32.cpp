@@ -1,0 +1,313 @@
+#include "console/console_system_win32.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/gbk_text.h"
+#include "console/console_output_win32.h"
+#include "firewall/netsh_commands.h"
+#include "lists/registry_values_win32.h"
+#include "network/network_step_win32.h"
+#include "network/unblocking.h"
+#include "sysinfo/pe_header_win32.h"
+#include "tasks/version_record_win32.h"
+
+namespace pravex {
+
+namespace {
+
+// The lines of a window text, in UTF-8.
+void add_lines(std::vector<std::string>& lines, const std::string& ansi) {
+  std::size_t start = 0;
+  while (start < ansi.size()) {
+    std::size_t end = ansi.find("\r\n", start);
+    if (end == std::string::npos) end = ansi.size();
+    const std::string line = trim_blanks(ansi.substr(start, end - start));
+    if (!line.empty()) lines.push_back(utf8_from_ansi(line));
+    start = end + 2;
+  }
+}
+
+// The list view as the lists fill it, kept as rows; and the result box, every text it was given.
+class RowsListWindow : public ListWindow {
+ public:
+  struct Row {
+    std::array<std::string, 3> cells;
+    std::u16string value_name;
+  };
+  std::vector<Row> rows;
+  std::string result;
+  int selected = -1;
+
+  void begin_fill() override { rows.clear(); }
+  void end_fill() override {}
+  void set_column_widths(const ColumnWidths&) override {}
+  void reserve_rows(std::size_t count) override { rows.reserve(count); }
+  int append_row(const std::string& first_cell) override {
+    rows.push_back({{first_cell, "", ""}, {}});
+    return static_cast<int>(rows.size()) - 1;
+  }
+  void set_cell(int row, int column, const std::string& text) override { at(row).cells.at(column) = text; }
+  std::string cell(int row, int column) override { return at(row).cells.at(column); }
+  int selected_row() override { return selected; }
+  void clear_row_colours() override {}
+  void set_row_colours(int, unsigned long, unsigned long) override {}
+  void set_row_value_name(int row, const std::u16string& name) override { at(row).value_name = name; }
+  std::u16string row_value_name(int row) override { return at(row).value_name; }
+  void set_result(const std::string& text) override { result = text; }
+  void append_result(const std::string& text) override { result += text; }
+
+  // The row of the value of this name; registry value names ignore letter case.
+  int row_of(const std::u16string& name) const {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (CompareStringOrdinal(wide(rows[i].value_name), -1, wide(name), -1, TRUE) == CSTR_EQUAL)
+        return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  static const wchar_t* wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+  }
+  Row& at(int row) { return rows.at(static_cast<std::size_t>(row)); }
+};
+
+// The window's boxes as the choice ticks them; "运行程序" is never ticked: the twin starts nothing.
+class ConsoleTaskWindow : public TaskWindow {
+ public:
+  ConsoleTaskWindow(const std::string& path, const PermissionChoice& choice) : path_(path), choice_(choice) {}
+  std::string path_text() override { return path_; }
+  bool ticked(OptionBox box) override {
+    switch (box) {
+      case OptionBox::Dep: return choice_.dep;
+      case OptionBox::Admin: return choice_.admin;
+      case OptionBox::NoScaling: return choice_.no_scaling;
+      case OptionBox::Compat: return choice_.compat_index > 0;
+      case OptionBox::NoNetwork: return choice_.block_network;
+      case OptionBox::Run: break;
+    }
+    return false;
+  }
+  int compat_selection() override { return choice_.compat_index - 1; }
+  std::string compat_text() override { return std::string(compat_token(choice_.compat_index)); }
+  // Every text the run shows stays in the report, also those a later text replaces.
+  void set_result(const std::string& text) override {
+    add_lines(report, result);
+    result = text;
+  }
+  void append_result(const std::string& text) override { result += text; }
+  std::vector<std::string> finished_report() {
+    add_lines(report, result);
+    return report;
+  }
+  std::string result;
+  std::vector<std::string> report;
+
+ private:
+  std::string path_;
+  PermissionChoice choice_;
+};
+
+// The list panel of a window that shows no list: the blocked list is read for the duplicate check.
+class ConsoleNetworkWindow : public NetworkWindow {
+ public:
+  explicit ConsoleNetworkWindow(ListSystem& system) : system_(system) {}
+  int list_mode() override { return kNoList; }
+  void fill_list(int mode) override { pravex::fill_list(rows_, system_, mode); }
+  bool list_holds(const std::string& text) override {
+    return std::any_of(rows_.rows.begin(), rows_.rows.end(), [&](const RowsListWindow::Row& row) {
+      return upper_ascii(row.cells[0]) == upper_ascii(text);
+    });
+  }
+  void show_result_in_red() override {}
+
+ private:
+  ListSystem& system_;
+  RowsListWindow rows_;
+};
+
+// The window's operations, but the failures of the layer entries are kept for the exit code.
+class ConsoleTaskOperations : public Win32TaskOperations {
+ public:
+  using Win32TaskOperations::Win32TaskOperations;
+  LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
+                             int compat_index) override {
+    failures = Win32TaskOperations::apply_layers(path, dep, admin, no_scaling, compat_index);
+    return failures;
+  }
+  bool run_elevated(const std::string&, bool, const std::string&) override { return false; }
+  LayerFailures failures;
+};
+
+// What Pravex holds for one program: both layer values and the blocked list.
+struct Holdings {
+  std::optional<std::string> dep_entry;
+  std::optional<std::string> user_entry;
+  std::vector<std::string> blocked;
+  bool operator==(const Holdings& other) const {
+    return dep_entry == other.dep_entry && user_entry == other.user_entry && blocked == other.blocked;
+  }
+};
+
+Holdings holdings_of(ListSystem& system, const std::string& path) {
+  Holdings holdings;
+  const std::string key_path = list_key_path();
+  const std::u16string name = wide_text(path);
+  holdings.dep_entry = system.read_value_text(kRootLocalMachine, key_path, name);
+  const UserEntryKey user_key = user_entry_key(system.user_hive(), key_path);
+  holdings.user_entry = system.read_value_text(user_key.root, user_key.key, name);
+  RowsListWindow blocked;
+  fill_blocked_list(blocked, system);
+  for (const auto& row : blocked.rows) holdings.blocked.push_back(row.cells[0] + "|" + row.cells[1]);
+  return holdings;
+}
+
+ItemState state_of(bool failed, const Holdings& before, const Holdings& after) {
+  if (failed) return ItemState::Failed;
+  return before == after ? ItemState::Unchanged : ItemState::Changed;
+}
+
+// The user entry without the tool's tokens; the others' tokens stay where they were.
+bool remove_user_tokens(ListSystem& system, const std::string& path) {
+  const UserEntryKey key = user_entry_key(system.user_hive(), list_key_path());
+  const std::u16string name = wide_text(path);
+  const std::optional<std::string> stored = system.read_value_text(key.root, key.key, name);
+  if (!stored) return true;
+  const std::optional<std::string> rest = merge_user_layers(stored, false, false, 0);
+  if (!rest) return system.delete_value(key.root, key.key, name);
+  if (*rest == *stored) return true;
+  return system.write_value_text(key.root, key.key, name, *rest);
+}
+
+// Removes through the list of `mode`, as the list menu does for the row found by `find`. True when
+// there was nothing to remove or the list reported its removal with `done_text`.
+template <typename Find>
+bool remove_through_list(ListSystem& system, int mode, Find find, const char* done_text,
+                         std::vector<std::string>& report) {
+  RowsListWindow window;
+  fill_list(window, system, mode);
+  window.result.clear();
+  window.selected = find(window);
+  if (window.selected < 0) return true;
+  remove_selected_permission(window, system, mode, blocked_removal(window, system));
+  add_lines(report, window.result);
+  return window.result.rfind(done_text, 0) == 0;
+}
+
+const char* policy_name(DepPolicy policy) {
+  switch (policy) {
+    case DepPolicy::AlwaysOff: return "AlwaysOff";
+    case DepPolicy::AlwaysOn: return "AlwaysOn";
+    case DepPolicy::OptIn: return "OptIn";
+    case DepPolicy::OptOut: return "OptOut";
+    case DepPolicy::Unknown: break;
+  }
+  return "Unknown";
+}
+
+const char* image_name(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::Image32: return "32-bit";
+    case ImageKind::Image32NxCompatible: return "32-bit-nx";
+    case ImageKind::Image64: return "64-bit";
+    case ImageKind::NotAnImage: break;
+  }
+  return "none";
+}
+
+std::vector<ListRow> rows_of(ListSystem& system, int mode, std::vector<std::string>& notes) {
+  RowsListWindow window;
+  fill_list(window, system, mode);
+  if (mode == kDepList) show_dep_list_note(window, system);
+  add_lines(notes, window.result);
+  std::vector<ListRow> rows;
+  for (const auto& row : window.rows)
+    rows.push_back(
+        {utf8_from_ansi(row.cells[0]), utf8_from_ansi(row.cells[1]), utf8_from_ansi(row.cells[2])});
+  return rows;
+}
+
+}  // namespace
+
+bool process_is_administrator() {
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof(sid);
+  if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size)) return false;
+  BOOL member = FALSE;
+  return CheckTokenMembership(nullptr, sid, &member) && member;
+}
+
+bool Win32ConsoleSystem::path_representable(const std::string& path) {
+  const std::optional<std::string> ansi = ansi_from_utf8(path);
+  return ansi && is_well_formed_gbk(*ansi);
+}
+
+bool Win32ConsoleSystem::file_exists(const std::string& path) {
+  const std::optional<std::string> ansi = ansi_from_utf8(path);
+  return ansi && pravex::file_exists(*ansi);
+}
+
+ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const PermissionChoice& choice) {
+  const std::string ansi_path = ansi_from_utf8(path).value_or(std::string());
+  const Holdings before = holdings_of(lists_, ansi_path);
+  ConsoleTaskWindow window(ansi_path, choice);
+  ConsoleNetworkWindow panel(lists_);
+  const NetworkStepHook network_step = network_step_hook(panel);
+  ConsoleTaskOperations operations(network_step);
+  run_tasks(window, operations);
+  const bool blocked = window.result == kBlockedText || window.result == kAlreadyBlockedText;
+  ItemResult item;
+  const bool failed = operations.failures.any() || (choice.block_network && !blocked);
+  item.state = state_of(failed, before, holdings_of(lists_, ansi_path));
+  item.report = window.finished_report();
+  if (failed) item.failure = "the registry or the firewall refused a change";
+  return item;
+}
+
+ItemResult Win32ConsoleSystem::remove_permissions(const std::string& path, const RemovalChoice& choice) {
+  const std::string ansi_path = ansi_from_utf8(path).value_or(std::string());
+  const std::u16string name = wide_text(ansi_path);
+  const Holdings before = holdings_of(lists_, ansi_path);
+  ItemResult item;
+  bool ok = true;
+  if (choice.layers) ok = remove_user_tokens(lists_, ansi_path) && ok;
+  if (choice.dep)
+    ok = remove_through_list(
+             lists_, kDepList, [&](const RowsListWindow& w) { return w.row_of(name); }, kDepEntryRemovedText,
+             item.report) &&
+         ok;
+  if (choice.network) {
+    const std::string rule_name = rule_name_for(version_string(ansi_path, "ProductName"), ansi_path);
+    const auto find = [&](const RowsListWindow& w) {
+      for (std::size_t i = 0; i < w.rows.size(); ++i)
+        if (upper_ascii(w.rows[i].cells[0]) == upper_ascii(rule_name)) return static_cast<int>(i);
+      return -1;
+    };
+    ok = remove_through_list(lists_, kBlockedList, find, kUnblockedText, item.report) && ok;
+  }
+  item.state = state_of(!ok, before, holdings_of(lists_, ansi_path));
+  if (!ok) item.failure = "the registry or the firewall refused a removal";
+  return item;
+}
+
+DepVerdict Win32ConsoleSystem::dep_info(const std::string& path) {
+  const std::string ansi_path = ansi_from_utf8(path).value_or(std::string());
+  const DepPolicy policy = lists_.dep_policy();
+  const ImageKind kind = image_kind(read_pe_image_file(ansi_path));
+  const std::string note = dep_exclusion_note(policy, kind);
+  std::vector<std::string> lines;
+  add_lines(lines, note);
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+  return {policy_name(policy), image_name(kind), note.empty() && kind != ImageKind::NotAnImage, joined};
+}
+
+ListReport Win32ConsoleSystem::list_permissions() {
+  ListReport report;
+  report.user_entries = rows_of(lists_, kUserEntryList, report.notes);
+  report.dep_entries = rows_of(lists_, kDepList, report.notes);
+  report.blocked = rows_of(lists_, kBlockedList, report.notes);
+  return report;
+}
+
+}  // namespace pravex
