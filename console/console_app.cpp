@@ -30,10 +30,15 @@ struct VerbAnswer {
   Json document = Json::object();
   std::string summary;
   std::string fatal;
+  bool bare = false;  // the lines are a document of their own (an exported profile): no summary after them
 };
 
 struct Options {
   bool json = false;
+  bool dry_run = false;
+  bool portable = false;
+  std::string profile;
+  std::string output_file;
   std::string path;
   PermissionChoice choice;
   std::string mode;
@@ -149,6 +154,142 @@ VerbAnswer run_list(ConsoleSystem& system, Options&) {
   return answer;
 }
 
+// The items of a profile with their paths expanded; an error names the item that cannot be used.
+struct ExpandedProfile {
+  std::vector<ProfileItem> items;
+  std::string error;
+};
+
+ExpandedProfile expanded_profile(ConsoleSystem& system, const std::string& file) {
+  const std::optional<std::string> text = system.read_file(file);
+  if (!text) return {{}, "cannot read the profile " + file};
+  const ProfileRead read =
+      read_profile(*text, [&system](const std::string& path) { return system.path_representable(path); });
+  if (!read.profile) return {{}, read.error};
+  ExpandedProfile expanded;
+  const VariableLookup lookup = [&system](const std::string& name) { return system.variable(name); };
+  for (std::size_t i = 0; i < read.profile->items.size(); ++i) {
+    ProfileItem item = read.profile->items[i];
+    const std::optional<std::string> path = expand_variables(item.path, lookup);
+    const std::string where = "item " + std::to_string(i + 1);
+    if (!path) return {{}, where + ": a variable in the path is not set"};
+    if (!system.path_representable(*path))
+      return {{}, where + ": the path cannot be written in the GBK code page"};
+    if (item.all_users) return {{}, where + ": the scope \"allUsers\" is not supported by this build"};
+    item.path = *path;
+    expanded.items.push_back(item);
+  }
+  return expanded;
+}
+
+// What differs between the machine and an item; empty when they match.
+std::string drift_of(const ProfileItem& wanted, const ProfileItem& held) {
+  if (!wanted.present) return held.present ? "holds permissions, the profile wants none" : "";
+  if (!held.present) return "holds no permission";
+  std::string drift;
+  const auto differ = [&drift](bool a, bool b, const char* name) {
+    if (a != b) drift += std::string(drift.empty() ? "" : ", ") + name + (a ? " missing" : " not wanted");
+  };
+  differ(wanted.dep, held.dep, "dep");
+  differ(wanted.admin, held.admin, "admin");
+  differ(wanted.no_scaling, held.no_scaling, "noScaling");
+  differ(wanted.block_network, held.block_network, "blockNetwork");
+  if (wanted.compat_index != held.compat_index)
+    drift += std::string(drift.empty() ? "" : ", ") + "mode differs";
+  return drift;
+}
+
+ItemResult apply_item(ConsoleSystem& system, const ProfileItem& item, const ProfileItem& held) {
+  if (!item.present) return system.remove_permissions(item.path, {true, true, true});
+  ItemResult result = system.set_permissions(
+      item.path, {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network});
+  // Unticking the network box blocks nothing more but unblocks nothing either: that is a removal.
+  if (held.block_network && !item.block_network && result.state != ItemState::Failed) {
+    ItemResult unblocked = system.remove_permissions(item.path, {false, false, true});
+    result.report.insert(result.report.end(), unblocked.report.begin(), unblocked.report.end());
+    if (unblocked.state != ItemState::Unchanged) result.state = unblocked.state;
+    result.failure = unblocked.failure;
+  }
+  return result;
+}
+
+// apply and test: the same comparison, with or without the writes.
+VerbAnswer run_profile(ConsoleSystem& system, const Options& options, const char* verb, bool write) {
+  const ExpandedProfile profile = expanded_profile(system, options.profile);
+  if (!profile.error.empty()) return usage_failure(profile.error);
+  VerbAnswer answer;
+  Json items = Json::array();
+  int changed = 0, drifted = 0, failed = 0;
+  for (const ProfileItem& item : profile.items) {
+    ItemResult result;
+    const bool missing = item.present && !system.file_exists(item.path);
+    const std::string drift =
+        missing ? "the program does not exist" : drift_of(item, system.current_item(item.path));
+    if (missing && write) {
+      result = {ItemState::Failed, {}, drift, false};
+    } else if (!drift.empty() && write) {
+      result = apply_item(system, item, system.current_item(item.path));
+    }
+    drifted += drift.empty() ? 0 : 1;
+    changed += result.state == ItemState::Changed ? 1 : 0;
+    failed += result.state == ItemState::Failed ? 1 : 0;
+    const char* state = !write ? (drift.empty() ? "match" : "drift") : state_name(result.state);
+    answer.lines.push_back(item.path + ": " + state + (drift.empty() ? "" : " (" + drift + ")"));
+    for (const std::string& line : result.report) answer.lines.push_back("  " + line);
+    if (!result.failure.empty() && result.failure != drift)
+      answer.lines.push_back("  failed: " + result.failure);
+    Json document = item_document(item.path, result);
+    document["state"] = state;
+    if (!drift.empty()) document["drift"] = drift;
+    items.push_back(document);
+  }
+  answer.document = {{"verb", verb}, {"items", items}};
+  const std::string count = std::to_string(profile.items.size()) + " items, ";
+  if (write) {
+    answer.exit_code = failed > 0 ? kExitPartial : kExitSuccess;
+    answer.summary = std::string(verb) + ": " + count + std::to_string(changed) + " changed, " +
+                     std::to_string(failed) + " failed";
+  } else {
+    // Only `test` answers drift with its own code; a dry run succeeds whatever it would change.
+    answer.exit_code = drifted > 0 && !options.dry_run ? kExitDrift : kExitSuccess;
+    answer.summary = std::string(verb) + ": " + count + std::to_string(drifted) + " drifted";
+  }
+  return answer;
+}
+
+VerbAnswer run_apply(ConsoleSystem& system, Options& options) {
+  return run_profile(system, options, options.dry_run ? "apply --dry-run" : "apply", !options.dry_run);
+}
+
+VerbAnswer run_test(ConsoleSystem& system, Options& options) {
+  return run_profile(system, options, "test", false);
+}
+
+VerbAnswer run_export(ConsoleSystem& system, Options& options) {
+  Profile profile{system.managed_items()};
+  const VariableLookup lookup = [&system](const std::string& name) { return system.variable(name); };
+  if (options.portable)
+    for (ProfileItem& item : profile.items) item.path = portable_path(item.path, lookup);
+  const std::string text = write_profile(profile);
+  VerbAnswer answer;
+  const std::string count = std::to_string(profile.items.size()) + " items";
+  if (options.output_file.empty()) {
+    answer.lines.push_back(text.substr(0, text.size() - 1));
+    answer.document = {{"verb", "export"}, {"profile", Json::parse(text)}};
+    answer.summary = "export: " + count;
+    answer.bare = true;
+    return answer;
+  }
+  if (!system.write_file(options.output_file, text)) {
+    answer.exit_code = kExitPartial;
+    answer.summary = "export: cannot write " + options.output_file;
+    return answer;
+  }
+  answer.document = {{"verb", "export"}, {"file", options.output_file}, {"items", profile.items.size()}};
+  answer.summary = "export: " + count + " written to " + options.output_file;
+  return answer;
+}
+
 ConsoleRun printed(VerbAnswer answer, bool json) {
   ConsoleRun run;
   run.exit_code = answer.exit_code;
@@ -160,7 +301,7 @@ ConsoleRun printed(VerbAnswer answer, bool json) {
     return run;
   }
   for (const std::string& line : answer.lines) run.output += line + "\n";
-  run.output += answer.summary + "\n";
+  if (!answer.bare) run.output += answer.summary + "\n";
   return run;
 }
 
@@ -193,6 +334,18 @@ void describe_verbs(CLI::App& app, Options& options, std::vector<std::pair<CLI::
   add_path(dep_info, options);
   verbs.emplace_back(dep_info, run_dep_info);
   verbs.emplace_back(app.add_subcommand("list", "the user-entry, DEP and blocked lists"), run_list);
+  CLI::App* exported = app.add_subcommand("export", "a profile of everything the tool manages here");
+  exported->add_flag("--portable", options.portable, "known folders written back as %VARIABLES%");
+  exported->add_option("-o", options.output_file, "write the profile to this file");
+  verbs.emplace_back(exported, run_export);
+  CLI::App* apply = app.add_subcommand("apply", "make the machine match the profile, item by item");
+  apply->add_option("profile", options.profile, "the profile file")->required();
+  apply->add_flag("--dry-run", options.dry_run, "say what would change, change nothing");
+  verbs.emplace_back(apply, run_apply);
+  CLI::App* test =
+      app.add_subcommand("test", "exit 0 when the machine matches the profile, 1 when it drifts");
+  test->add_option("profile", options.profile, "the profile file")->required();
+  verbs.emplace_back(test, run_test);
   for (auto& verb : verbs)
     verb.first->add_flag("--json", options.json, "one JSON document on standard output");
   app.require_subcommand(1);

@@ -3,8 +3,11 @@
 // run natively against a fake. Every text here is UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "console/profile.h"
 
 namespace pravex {
 
@@ -76,6 +79,14 @@ class ConsoleSystem {
   virtual ItemResult remove_permissions(const std::string& path, const RemovalChoice& choice) = 0;
   virtual DepVerdict dep_info(const std::string& path) = 0;
   virtual ListReport list_permissions() = 0;
+  // What the machine holds for one program, as a profile item ("ensure" absent when nothing), and
+  // the same for every program the tool manages.
+  virtual ProfileItem current_item(const std::string& path) = 0;
+  virtual std::vector<ProfileItem> managed_items() = 0;
+  virtual std::optional<std::string> read_file(const std::string& path) = 0;
+  virtual bool write_file(const std::string& path, const std::string& text) = 0;
+  // An environment variable of this process; nothing when it is not set.
+  virtual std::optional<std::string> variable(const std::string& name) = 0;
 };
 
 struct ConsoleRun {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace pravex {
@@ -20,7 +21,9 @@ class FakeConsoleSystem : public ConsoleSystem {
 
   bool is_administrator() override { return administrator; }
   bool path_representable(const std::string& path) override { return path.find("\xF0") == std::string::npos; }
-  bool file_exists(const std::string& path) override { return path == "C:\\Tools\\demo.exe"; }
+  bool file_exists(const std::string& path) override {
+    return path == "C:\\Tools\\demo.exe" || path == "C:\\Program Files\\App\\app.exe";
+  }
   ItemResult set_permissions(const std::string& path, const PermissionChoice& choice) override {
     ++calls;
     set_paths.push_back(path);
@@ -40,6 +43,36 @@ class FakeConsoleSystem : public ConsoleSystem {
     ++calls;
     return {
         {{"Demo", "C:\\Tools\\demo.exe", "admin"}}, {}, {{"Demo", "2026-12-13", ""}}, {"list incomplete"}};
+  }
+  // What the machine holds, by path; a program not named holds nothing.
+  std::map<std::string, ProfileItem> held;
+  std::map<std::string, std::string> files;
+  ProfileItem current_item(const std::string& path) override {
+    const auto found = held.find(path);
+    if (found != held.end()) return found->second;
+    ProfileItem none;
+    none.path = path;
+    none.present = false;
+    return none;
+  }
+  std::vector<ProfileItem> managed_items() override {
+    std::vector<ProfileItem> items;
+    for (const auto& entry : held) items.push_back(entry.second);
+    return items;
+  }
+  std::optional<std::string> read_file(const std::string& path) override {
+    const auto found = files.find(path);
+    if (found == files.end()) return std::nullopt;
+    return found->second;
+  }
+  bool write_file(const std::string& path, const std::string& text) override {
+    files[path] = text;
+    return true;
+  }
+  std::optional<std::string> variable(const std::string& name) override {
+    if (name == "ProgramW6432") return "C:\\Program Files";
+    if (name == "ProgramFiles") return "C:\\Program Files (x86)";
+    return std::nullopt;
   }
 };
 
@@ -174,6 +207,93 @@ TEST(ConsoleModes, TokensInAnyCaseAndNothingElse) {
   EXPECT_EQ(compat_index_of_mode("WIN8RTM"), 8);
   EXPECT_EQ(compat_index_of_mode("WIN81RTM"), -1);
   EXPECT_EQ(compat_index_of_mode(""), -1);
+}
+
+// demo.exe is wanted with DEP and Windows 7; the machine holds it with DEP alone.
+constexpr const char* kProfile = R"({"version": 1, "items": [
+  {"path": "C:\\Tools\\demo.exe", "dep": true, "mode": "WIN7RTM"},
+  {"path": "%ProgramFiles%\\gone.exe", "admin": true},
+  {"path": "C:\\Tools\\old.exe", "ensure": "absent"}
+]})";
+
+FakeConsoleSystem machine_with_drift() {
+  FakeConsoleSystem system;
+  system.files["p.json"] = kProfile;
+  ProfileItem demo;
+  demo.path = "C:\\Tools\\demo.exe";
+  demo.dep = true;
+  system.held[demo.path] = demo;
+  system.set_answer = {ItemState::Changed, {}, "", false};
+  return system;
+}
+
+TEST(ConsoleProfiles, TestReportsDriftWithoutWriting) {
+  FakeConsoleSystem system = machine_with_drift();
+  const ConsoleRun result = run(system, {"test", "p.json"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.fatal.empty());
+  EXPECT_NE(result.output.find("C:\\Tools\\demo.exe: drift (mode differs)\n"), std::string::npos);
+  EXPECT_NE(result.output.find("C:\\Program Files\\gone.exe: drift (the program does not exist)\n"),
+            std::string::npos);
+  EXPECT_NE(result.output.find("C:\\Tools\\old.exe: match\n"), std::string::npos);
+  EXPECT_EQ(last_line(result.output), "test: 3 items, 2 drifted");
+  EXPECT_TRUE(system.set_paths.empty());
+}
+
+TEST(ConsoleProfiles, ApplyChangesTheDriftAndNamesTheMissingProgram) {
+  FakeConsoleSystem system = machine_with_drift();
+  const ConsoleRun result = run(system, {"apply", "p.json"});
+  EXPECT_EQ(result.exit_code, 3);
+  ASSERT_EQ(system.set_paths, std::vector<std::string>{"C:\\Tools\\demo.exe"});
+  EXPECT_TRUE(system.last_choice.dep);
+  EXPECT_EQ(system.last_choice.compat_index, 7);
+  EXPECT_NE(result.output.find("C:\\Program Files\\gone.exe: failed"), std::string::npos);
+  EXPECT_EQ(last_line(result.output), "apply: 3 items, 1 changed, 1 failed");
+}
+
+TEST(ConsoleProfiles, DryRunAndMatchingMachinesWriteNothing) {
+  FakeConsoleSystem system = machine_with_drift();
+  const ConsoleRun dry = run(system, {"apply", "p.json", "--dry-run"});
+  EXPECT_EQ(dry.exit_code, 0);
+  EXPECT_EQ(last_line(dry.output), "apply --dry-run: 3 items, 2 drifted");
+  EXPECT_EQ(system.calls, 0);
+  system.files["p.json"] = R"({"version": 1, "items": [{"path": "C:\\Tools\\demo.exe", "dep": true}]})";
+  EXPECT_EQ(run(system, {"apply", "p.json"}).exit_code, 0);
+  EXPECT_EQ(run(system, {"test", "p.json"}).exit_code, 0);
+  EXPECT_EQ(system.calls, 0);
+}
+
+TEST(ConsoleProfiles, BadProfilesGiveTwoAndTouchNothing) {
+  const std::vector<std::string> profiles = {
+      "{\"version\": 1, \"items\": [", "{\"version\": 1, \"items\": [{\"path\": \"%NOSUCH%\\\\a.exe\"}]}",
+      "{\"version\": 1, \"items\": [{\"path\": \"C:\\\\a.exe\", \"mode\": \"WIN10\"}]}"};
+  for (const std::string& profile : profiles) {
+    FakeConsoleSystem system = machine_with_drift();
+    system.files["p.json"] = profile;
+    const ConsoleRun result = run(system, {"apply", "p.json"});
+    EXPECT_EQ(result.exit_code, 2) << profile;
+    EXPECT_FALSE(result.fatal.empty());
+    EXPECT_EQ(system.calls, 0);
+  }
+  FakeConsoleSystem system;
+  EXPECT_EQ(run(system, {"apply", "missing.json"}).exit_code, 2);
+}
+
+TEST(ConsoleProfiles, ExportWritesWhatTheMachineHolds) {
+  FakeConsoleSystem system = machine_with_drift();
+  ProfileItem app;
+  app.path = "C:\\Program Files\\App\\app.exe";
+  app.admin = true;
+  system.held[app.path] = app;
+  const ConsoleRun result = run(system, {"export", "--portable", "-o", "out.json"});
+  EXPECT_EQ(result.exit_code, 0);
+  const ProfileRead read = read_profile(system.files["out.json"], [](const std::string&) { return true; });
+  ASSERT_TRUE(read.profile) << read.error;
+  ASSERT_EQ(read.profile->items.size(), 2u);
+  EXPECT_EQ(read.profile->items[0].path, "%ProgramFiles%\\App\\app.exe");
+  EXPECT_TRUE(read.profile->items[0].admin);
+  EXPECT_EQ(read.profile->items[1].path, "C:\\Tools\\demo.exe");
+  EXPECT_EQ(last_line(result.output), "export: 2 items written to out.json");
 }
 
 }  // namespace

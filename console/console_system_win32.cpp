@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/gbk_text.h"
+#include "base/win32_handles.h"
 #include "console/console_output_win32.h"
 #include "firewall/netsh_commands.h"
 #include "lists/registry_values_win32.h"
@@ -227,6 +228,45 @@ std::vector<ListRow> rows_of(ListSystem& system, int mode, std::vector<std::stri
   return rows;
 }
 
+bool holds_token(const std::optional<std::string>& value, bool (*is_token)(std::string_view)) {
+  if (!value) return false;
+  const std::vector<std::string> tokens = layer_tokens(*value);
+  return std::any_of(tokens.begin(), tokens.end(), [&](const std::string& t) { return is_token(t); });
+}
+
+bool is_admin_token(std::string_view token) { return upper_ascii(token) == "RUNASADMIN"; }
+bool is_no_scaling_token(std::string_view token) { return upper_ascii(token) == "HIGHDPIAWARE"; }
+
+int mode_of(const std::optional<std::string>& value) {
+  if (!value) return 0;
+  for (const std::string& token : layer_tokens(*value))
+    for (int index = 1; index <= kCompatModeCount; ++index)
+      if (upper_ascii(token) == compat_token(index)) return index;
+  return 0;
+}
+
+bool blocked_now(ListSystem& system, const std::string& ansi_path) {
+  const std::string rule_name = rule_name_for(version_string(ansi_path, "ProductName"), ansi_path);
+  RowsListWindow blocked;
+  fill_blocked_list(blocked, system);
+  return std::any_of(blocked.rows.begin(), blocked.rows.end(), [&](const RowsListWindow::Row& row) {
+    return upper_ascii(row.cells[0]) == upper_ascii(rule_name);
+  });
+}
+
+ProfileItem item_of(ListSystem& system, const std::string& ansi_path) {
+  const Holdings held = holdings_of(system, ansi_path);
+  ProfileItem item;
+  item.path = utf8_from_ansi(ansi_path);
+  item.dep = holds_token(held.dep_entry, is_own_dep_token);
+  item.admin = holds_token(held.user_entry, is_admin_token);
+  item.no_scaling = holds_token(held.user_entry, is_no_scaling_token);
+  item.compat_index = mode_of(held.user_entry);
+  item.block_network = file_exists(ansi_path) && blocked_now(system, ansi_path);
+  item.present = item.dep || item.admin || item.no_scaling || item.compat_index > 0 || item.block_network;
+  return item;
+}
+
 }  // namespace
 
 bool process_is_administrator() {
@@ -308,6 +348,67 @@ ListReport Win32ConsoleSystem::list_permissions() {
   report.dep_entries = rows_of(lists_, kDepList, report.notes);
   report.blocked = rows_of(lists_, kBlockedList, report.notes);
   return report;
+}
+
+}  // namespace pravex
+
+namespace pravex {
+
+ProfileItem Win32ConsoleSystem::current_item(const std::string& path) {
+  return item_of(lists_, ansi_from_utf8(path).value_or(std::string()));
+}
+
+std::vector<ProfileItem> Win32ConsoleSystem::managed_items() {
+  std::vector<ProfileItem> items;
+  for (const int mode : {kUserEntryList, kDepList}) {
+    RowsListWindow window;
+    fill_list(window, lists_, mode);
+    for (const auto& row : window.rows) {
+      const std::string path = row.cells[1];
+      const bool listed = std::any_of(items.begin(), items.end(), [&](const ProfileItem& item) {
+        return upper_ascii(item.path) == upper_ascii(utf8_from_ansi(path));
+      });
+      if (listed) continue;
+      ProfileItem item = item_of(lists_, path);
+      if (item.present) items.push_back(item);
+    }
+  }
+  return items;
+}
+
+std::optional<std::string> Win32ConsoleSystem::read_file(const std::string& path) {
+  UniqueFile file(CreateFileW(wide_from_utf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  LARGE_INTEGER size{};
+  // A profile is a few kilobytes; anything past 16 MB is not one.
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > (16 << 20)) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() && (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr) ||
+                        read != text.size()))
+    return std::nullopt;
+  return text;
+}
+
+bool Win32ConsoleSystem::write_file(const std::string& path, const std::string& text) {
+  UniqueFile file(CreateFileW(wide_from_utf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  return WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+}
+
+std::optional<std::string> Win32ConsoleSystem::variable(const std::string& name) {
+  const std::wstring wide = wide_from_utf8(name);
+  const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(wide.c_str(), value.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  value.resize(length);
+  return utf8_from_wide(value);
 }
 
 }  // namespace pravex

@@ -20,6 +20,11 @@ class Win32ConsoleSystem : public ConsoleSystem {
   ItemResult remove_permissions(const std::string& path, const RemovalChoice& choice) override;
   DepVerdict dep_info(const std::string& path) override;
   ListReport list_permissions() override;
+  ProfileItem current_item(const std::string& path) override;
+  std::vector<ProfileItem> managed_items() override;
+  std::optional<std::string> read_file(const std::string& path) override;
+  bool write_file(const std::string& path, const std::string& text) override;
+  std::optional<std::string> variable(const std::string& name) override;
 
  private:
   Win32ListSystem lists_;
