@@ -25,28 +25,33 @@ std::string windows_directory() {
 
 std::string resolve_file(const std::string& file) { return windows_relative_path(file, windows_directory()); }
 
-enum class ReadOutcome { Read, Missing, Failed };
+// Locked: another program holds the file without sharing it, or holds a lock on its bytes.
+// TooLarge: past kLargestSettingsFile, which no settings file of ours reaches.
+enum class ReadOutcome { Read, Missing, Locked, TooLarge, Failed };
 
 struct FileBytes {
   ReadOutcome outcome = ReadOutcome::Failed;
   std::string bytes;
 };
 
-bool read_all(HANDLE file, std::string& bytes) {
+bool is_lock_error(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+ReadOutcome read_all(HANDLE file, std::string& bytes) {
   LARGE_INTEGER size = {};
-  if (!::GetFileSizeEx(file, &size) || size.QuadPart > kLargestSettingsFile) return false;
+  if (!::GetFileSizeEx(file, &size)) return ReadOutcome::Failed;
+  if (size.QuadPart > kLargestSettingsFile) return ReadOutcome::TooLarge;
   std::string buffer(static_cast<std::size_t>(size.QuadPart), '\0');
   std::size_t done = 0;
   while (done < buffer.size()) {
     DWORD got = 0;
     if (!::ReadFile(file, &buffer[done], static_cast<DWORD>(buffer.size() - done), &got, nullptr))
-      return false;
+      return is_lock_error(::GetLastError()) ? ReadOutcome::Locked : ReadOutcome::Failed;
     if (got == 0) break;
     done += got;
   }
   buffer.resize(done);
   bytes = std::move(buffer);
-  return true;
+  return ReadOutcome::Read;
 }
 
 // Shared with every access, deleting included, which lets a save's rename pass where the system
@@ -59,9 +64,10 @@ FileBytes read_file_bytes(const std::string& path) {
   if (!file) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) result.outcome = ReadOutcome::Missing;
+    if (is_lock_error(error)) result.outcome = ReadOutcome::Locked;
     return result;
   }
-  if (read_all(file.get(), result.bytes)) result.outcome = ReadOutcome::Read;
+  result.outcome = read_all(file.get(), result.bytes);
   return result;
 }
 
@@ -152,7 +158,9 @@ bool create_settings_file_if_missing() { return create_settings_file_if_missing(
 std::string set_aside_unreadable_settings_file(const std::string& file) {
   const std::string path = resolve_file(file);
   const FileBytes found = read_file_bytes(path);
-  if (found.outcome != ReadOutcome::Read || decipher_settings(found.bytes, kSettingsPassword)) return {};
+  const bool unreadable = found.outcome == ReadOutcome::TooLarge ||
+                          (found.outcome == ReadOutcome::Read && !decipher_settings(found.bytes, kSettingsPassword));
+  if (!unreadable) return {};
   for (int n = 1; n <= 1000; ++n) {
     const std::string kept = path + ".unreadable-" + std::to_string(n);
     // A rename keeps every byte and never replaces a file already there.
@@ -162,6 +170,10 @@ std::string set_aside_unreadable_settings_file(const std::string& file) {
     if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS) return {};
   }
   return {};
+}
+
+bool settings_file_is_locked(const std::string& file) {
+  return read_file_bytes(resolve_file(file)).outcome == ReadOutcome::Locked;
 }
 
 std::string set_aside_notice(const std::string& kept_name) {

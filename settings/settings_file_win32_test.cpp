@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <cstdint>
+
 #include "settings/settings_cipher.h"
 #include "base/win32_handles.h"
 
@@ -128,6 +130,38 @@ TEST_F(SettingsFileTest, AFileThatDoesNotDecipherIsSetAsideWholeAndReplaced) {
     remove_path(file_ + ".unreadable-1");
     remove_path(file_);
   }
+}
+
+std::uint64_t size_on_disk(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// A file another program holds is left as it is, and known as held; a file past 1 MB is no
+// settings file of ours and is set aside whole, like one that does not decipher.
+TEST_F(SettingsFileTest, ALockedFileIsLeftAloneAndAnOversizedOneIsSetAside) {
+  ASSERT_TRUE(write("数据", "真"));
+  const std::string good = bytes_on_disk(file_);
+  EXPECT_FALSE(settings_file_is_locked(file_));
+  {
+    UniqueFile held(::CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(settings_file_is_locked(file_)) << "held without sharing";
+    EXPECT_EQ(set_aside_unreadable_settings_file(file_), "");
+  }
+  // (A lock on the file's bytes is told apart the same way on Windows; Wine does not enforce such
+  // locks on reads, so it is not tried here.)
+  EXPECT_EQ(bytes_on_disk(file_), good);
+  EXPECT_EQ(::GetFileAttributesA((file_ + ".unreadable-1").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(read("数据"), "真");
+
+  const std::string oversized = good + std::string((1u << 20) + 1 - good.size(), ' ');
+  ASSERT_TRUE(put_bytes_on_disk(file_, oversized));
+  EXPECT_FALSE(settings_file_is_locked(file_));
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "配置.ini.unreadable-1");
+  EXPECT_EQ(size_on_disk(file_ + ".unreadable-1"), oversized.size());
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFileTest, ASetAsideNameAlreadyTakenIsNeverReplaced) {

@@ -7,6 +7,7 @@
 #include "app/control_ids.h"
 #include "settings/ini_engine.h"
 #include "settings/settings_cipher.h"
+#include "base/win32_handles.h"
 #include "settings/settings_file_win32.h"
 #include "tests/e2e/harness.h"
 
@@ -105,6 +106,37 @@ TEST_F(SettingsTest, AFileThatDoesNotDecipherIsSetAsideAndSavingWorksAgain) {
     SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(kept.c_str());
   }
+}
+
+// A settings file another program holds is left as it is: the tool starts with its defaults and
+// says once that the settings cannot be saved.
+TEST_F(SettingsTest, AFileAnotherProgramHoldsIsLeftAloneAndSaidOnce) {
+  {
+    PravexApp first;
+    ASSERT_TRUE(first.main());
+    click(first.find("管理权限", "Button"));
+  }
+  const std::string before = read_file(settings_file_path());
+  ASSERT_FALSE(before.empty());
+  {
+    UniqueFile held(CreateFileA(settings_file_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    const std::string notice = "\r\n配置文件被其他程序占用，设置无法保存";
+    HWND result = app.control(ids::kResultBox);
+    EXPECT_TRUE(wait_until([result, &notice] {
+      const std::string text = text_of(result);
+      return text.size() > notice.size() && text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
+    })) << text_of(result);
+    click(app.find("禁止缩放", "Button"));
+    Sleep(300);
+    const std::string text = text_of(result);
+    EXPECT_EQ(text.find(notice), text.rfind(notice)) << "said once: " << text;
+  }
+  EXPECT_EQ(read_file(settings_file_path()), before);
+  EXPECT_FALSE(file_exists(settings_file_path() + ".unreadable-1"));
+  EXPECT_FALSE(file_exists(settings_file_path() + ".new"));
 }
 
 }  // namespace
