@@ -135,7 +135,8 @@ bool ini_write(const std::string& file, const std::string& password, const std::
   if (trim_blanks(file).empty()) return false;
   const std::string path = resolve_file(file);
   const FileBytes old = read_file_bytes(path);
-  if (old.outcome == ReadOutcome::Failed || is_read_only(path)) return false;
+  // Only a file that was read whole, or none at all, is ever replaced: never one held or oversized.
+  if ((old.outcome != ReadOutcome::Read && old.outcome != ReadOutcome::Missing) || is_read_only(path)) return false;
   const auto bytes = ini_write_bytes(old.bytes, password, section, key, value);
   return bytes && put_file_in_place(path, *bytes, true);
 }

@@ -159,6 +159,8 @@ TEST_F(SettingsFileTest, ALockedFileIsLeftAloneAndAnOversizedOneIsSetAside) {
   const std::string oversized = good + std::string((1u << 20) + 1 - good.size(), ' ');
   ASSERT_TRUE(put_bytes_on_disk(file_, oversized));
   EXPECT_FALSE(settings_file_is_locked(file_));
+  EXPECT_FALSE(write("管理", "真")) << "a file that was not read is never replaced";
+  EXPECT_EQ(size_on_disk(file_), oversized.size());
   EXPECT_EQ(set_aside_unreadable_settings_file(file_), "配置.ini.unreadable-1");
   EXPECT_EQ(size_on_disk(file_ + ".unreadable-1"), oversized.size());
   EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
