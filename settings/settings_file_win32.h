@@ -48,6 +48,14 @@ bool create_settings_file_if_missing();
 // or the empty text when the file deciphers, is missing, or could not be moved.
 std::string set_aside_unreadable_settings_file(const std::string& file);
 
+// True when neither the file at `file` nor a folder on its way is a junction or a link: only then
+// is anything there read, written, renamed or deleted.
+bool settings_file_is_reachable(const std::string& file);
+
+// The start-up step's line for the result box when the file cannot be reached that way: the tool
+// runs with its defaults and leaves the place as it is.
+inline constexpr char kUnreachableSettingsNotice[] = "\r\n配置文件所在位置不安全，已使用默认设置";
+
 // True when another program holds the file at `file` so that it cannot be read: without sharing
 // it, or with a lock on its bytes. Such a file is left as it is.
 bool settings_file_is_locked(const std::string& file);

@@ -265,6 +265,42 @@ TEST_F(SettingsFileTest, ALeftoverOfACutOffSaveIsReplaced) {
   EXPECT_EQ(::GetFileAttributesA(leftover.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// Documents pointed through a link: a junction or a symbolic link on Windows. Wine 8 makes neither,
+// but shows a link of the host's file system as a reparse point; the test environment puts one at
+// C:\pravex-link, leading to C:\pravex-link-target. Nothing through it is read, created, renamed,
+// deleted or given attributes, and the link's target keeps every file as it was.
+TEST(SettingsPlace, AFolderThatLeadsElsewhereIsLeftUntouched) {
+  const std::string target = "C:\\pravex-link-target\\";
+  const std::string file = "C:\\pravex-link\\配置.ini";
+  ASSERT_NE(::GetFileAttributesA("C:\\pravex-link") & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+      << "the test environment makes C:\\pravex-link a link";
+  const std::string foreign = "[Settings]\r\nColour=blue\r\n";
+  ASSERT_TRUE(put_bytes_on_disk(target + "配置.ini", foreign));
+  ASSERT_TRUE(put_bytes_on_disk(target + "配置.ini.new", "half"));
+  ASSERT_EQ(bytes_on_disk(file), foreign) << "the link leads to its target";
+  const DWORD attributes = ::GetFileAttributesA((target + "配置.ini").c_str());
+
+  EXPECT_FALSE(settings_file_is_reachable(file));
+  EXPECT_EQ(set_aside_unreadable_settings_file(file), "");
+  EXPECT_FALSE(ini_write(file, kSettingsPassword, "配置", "管理", "真"));
+  EXPECT_EQ(ini_read(file, kSettingsPassword, "配置", "管理", "默认"), "");
+  EXPECT_FALSE(set_settings_attributes(file, kSettingsAttributesAtRest));
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini"), foreign);
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini.new"), "half");
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini.unreadable-1").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini").c_str()), attributes);
+
+  remove_path(target + "配置.ini");
+  EXPECT_FALSE(create_settings_file_if_missing(file));
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini.new"), "half");
+  remove_path(target + "配置.ini.new");
+
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(::GetTempPathA(sizeof temp, temp), 0u);
+  EXPECT_TRUE(settings_file_is_reachable(std::string(temp) + "配置.ini")) << "a plain folder is reachable";
+}
+
 TEST(SettingsFile, BareNameLivesInTheWindowsDirectory) {
   char windows[MAX_PATH] = {};
   ASSERT_NE(::GetWindowsDirectoryA(windows, sizeof windows), 0u);
