@@ -2,6 +2,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "lists/permission_lists_win32.h"
+#include "network/unblocking_win32.h"
 #include "tasks/task_runner.h"
 
 namespace pravex {

@@ -18,8 +18,8 @@
 #include "lists/permission_lists.h"
 #include "lists/permission_lists_win32.h"
 #include "lists/registry_values_win32.h"
+#include "registry/registry_views_win32.h"
 #include "tasks/layer_string.h"
-#include "tasks/registry_views_win32.h"
 
 namespace pravex {
 namespace {

@@ -4,28 +4,10 @@
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
 #include "lists/value_lines.h"
-#include "lists/unblocking.h"
 
 namespace pravex {
 
 namespace {
-
-// Unblocking's view of the system: the firewall and the records under the stored record key.
-class ListUnblockOperations : public UnblockOperations {
- public:
-  explicit ListUnblockOperations(ListSystem& system) : system_(system) {}
-  bool delete_block_rule(const std::string& rule_name) override { return system_.delete_block_rule(rule_name); }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    return system_.block_rule_exists(rule_name);
-  }
-  bool delete_record(const std::string& rule_name) override {
-    const std::string key_path = record_key_path();
-    return !key_path.empty() && system_.delete_registry_value(kRootLocalMachine, key_path, rule_name);
-  }
-
- private:
-  ListSystem& system_;
-};
 
 void start_fill(ListWindow& window, int mode) {
   window.begin_fill();
@@ -106,18 +88,13 @@ void fill_list(ListWindow& window, ListSystem& system, int mode) {
   }
 }
 
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name) {
-  ListUnblockOperations operations(system);
-  window.set_result(unblock_program(rule_name, operations).text);
-  fill_blocked_list(window, system);
-}
-
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode) {
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked) {
   if (mode != kUserEntryList && mode != kDepList && mode != kBlockedList) return;
   const int row = window.selected_row();
   if (row < 0) return;
   if (mode == kBlockedList) {
-    remove_blocked_program(window, system, window.cell(row, 0));
+    remove_blocked(window.cell(row, 0));
     return;
   }
   const std::string key_path = list_key_path();

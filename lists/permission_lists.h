@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,12 +87,14 @@ void fill_blocked_list(ListWindow& window, ListSystem& system);
 // The fill of list `mode` (1, 2 or 3); nothing for any other mode.
 void fill_list(ListWindow& window, ListSystem& system, int mode);
 
-// Takes the selected row's permission away according to the list on show, reports it in the result
-// box and fills the list again. Nothing without a selected row, or in mode 0.
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode);
+// The blocked list's removal once the rule name is known. Unblocking lives with blocking, a floor
+// above the lists, and is handed in from there.
+using RemoveBlocked = std::function<void(const std::string& rule_name)>;
 
-// The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record (kept only while a rule of its name may still exist), the report and the refill.
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name);
+// Takes the selected row's permission away according to the list on show, reports it in the result
+// box and fills the list again; the blocked list hands the row's rule name to remove_blocked. Nothing
+// without a selected row, or in mode 0.
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked);
 
 }  // namespace pravex

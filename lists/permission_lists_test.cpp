@@ -3,94 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
-#include <set>
 #include <vector>
+
+#include "lists/permission_lists_fakes_test.h"
 
 namespace pravex {
 namespace {
 
-const std::string kLayersKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
-const std::string kRecordsKey = "SOFTWARE\\Qvmt\\";
+using namespace testing_support;
 
-using Row = std::array<std::string, 3>;
-
-struct Colours {
-  unsigned long text;
-  unsigned long background;
-  bool operator==(const Colours& other) const { return text == other.text && background == other.background; }
-};
-
-class FakeListWindow : public ListWindow {
- public:
-  void begin_fill() override {
-    rows.clear();
-    events.push_back("begin");
-  }
-  void end_fill() override { events.push_back("end"); }
-  void set_column_widths(const ColumnWidths& w) override { widths = {w.name, w.path, w.permission}; }
-  void reserve_rows(std::size_t count) override { events.push_back("reserve " + std::to_string(count)); }
-  int append_row(const std::string& first_cell) override {
-    rows.push_back({first_cell, "", ""});
-    events.push_back("row");
-    return static_cast<int>(rows.size()) - 1;
-  }
-  void set_cell(int row, int column, const std::string& text) override { rows.at(row).at(column) = text; }
-  std::string cell(int row, int column) override { return rows.at(row).at(column); }
-  int selected_row() override { return selected; }
-  void clear_row_colours() override {
-    colours.clear();
-    events.push_back("clear colours");
-  }
-  void set_row_colours(int row, unsigned long text, unsigned long background) override {
-    colours[row] = {text, background};
-  }
-  void set_result(const std::string& text) override { result = text; }
-
-  std::vector<Row> rows;
-  std::array<int, 3> widths{-1, -1, -1};
-  std::map<int, Colours> colours;
-  std::vector<std::string> events;
-  int selected = -1;
-  std::string result = "before";
-};
-
-class FakeListSystem : public ListSystem {
- public:
-  std::string enumerate_registry_values(int root, const std::string& key_path) override {
-    enumerated.push_back(std::to_string(root) + " " + key_path);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    return found == keys.end() ? "" : found->second;
-  }
-  bool file_exists(const std::string& path) override { return existing.count(path) != 0; }
-  std::string file_description(const std::string& path) override { return "描述 of " + path; }
-  std::string describe_layers(const std::string& path) override { return "layers of " + path; }
-  bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override {
-    deleted.push_back(std::to_string(root) + " " + key_path + name);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    if (!delete_succeeds || found == keys.end()) return false;
-    found->second.clear();  // good enough: the tests delete from one-value keys
-    return true;
-  }
-  bool delete_block_rule(const std::string& rule_name) override {
-    rule_deletions.push_back(rule_name);
-    return rule_deletion_succeeds;
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    rule_queries.push_back(rule_name);
-    return rule_exists;
-  }
-
-  std::map<std::string, std::string> keys;  // "root key" -> value lines
-  std::set<std::string> existing;
-  std::vector<std::string> enumerated;
-  std::vector<std::string> deleted;
-  std::vector<std::string> rule_deletions;
-  std::vector<std::string> rule_queries;
-  std::optional<bool> rule_exists = true;
-  bool delete_succeeds = true;
-  bool rule_deletion_succeeds = true;
-};
+// The layer lists never hand a removal up to the blocked list's unblocking.
+const RemoveBlocked kNoBlockedRemoval = [](const std::string& name) { ADD_FAILURE() << name; };
 
 TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
   EXPECT_EQ(list_key_path(), kLayersKey);
@@ -205,7 +128,7 @@ TEST(PermissionLists, RemovalFromTheLayerListsDeletesOnlyThatEntry) {
     fill_list(window, system, c.mode);
     ASSERT_EQ(window.rows.size(), 1u);
     window.selected = 0;
-    remove_selected_permission(window, system, c.mode);
+    remove_selected_permission(window, system, c.mode, kNoBlockedRemoval);
     EXPECT_EQ(system.deleted, std::vector<std::string>{c.deleted});
     EXPECT_EQ(window.result, c.report);
     EXPECT_TRUE(window.rows.empty()) << "the list is filled again";
@@ -221,55 +144,23 @@ TEST(PermissionLists, FailedDeletionLeavesResultAndListAsTheyWere) {
   fill_list(window, system, 1);
   window.selected = 0;
   window.events.clear();
-  remove_selected_permission(window, system, 1);
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
   EXPECT_EQ(system.deleted.size(), 1u);
   EXPECT_EQ(window.result, "before");
   EXPECT_TRUE(window.events.empty());
 }
 
-TEST(PermissionLists, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
+TEST(PermissionLists, BlockedListHandsTheSelectedRuleNameUp) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
+  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n1|其他|2026年12月13日\r\n";
   fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
-}
-
-TEST(PermissionLists, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAndSaysSo) {
-  for (const std::optional<bool> exists : {std::optional<bool>(true), std::optional<bool>()}) {
-    FakeListWindow window;
-    FakeListSystem system;
-    system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
-    system.rule_deletion_succeeds = false;
-    system.rule_exists = exists;
-    fill_list(window, system, 3);
-    window.selected = 0;
-    remove_selected_permission(window, system, 3);
-    EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-    EXPECT_EQ(system.rule_queries, std::vector<std::string>{"演示程序"});
-    EXPECT_TRUE(system.deleted.empty());
-    EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
-    EXPECT_EQ(window.rows.size(), 1u);
-  }
-}
-
-TEST(PermissionLists, RecordWhoseRuleIsGoneIsRemovedToo) {
-  FakeListWindow window;
-  FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
-  system.rule_deletion_succeeds = false;
-  system.rule_exists = false;
-  fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
+  window.selected = 1;
+  std::vector<std::string> handed_up;
+  remove_selected_permission(window, system, 3, [&](const std::string& name) { handed_up.push_back(name); });
+  EXPECT_EQ(handed_up, std::vector<std::string>{"其他"});
+  EXPECT_TRUE(system.deleted.empty());
+  EXPECT_TRUE(system.rule_deletions.empty());
 }
 
 TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
@@ -281,7 +172,10 @@ TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
     system.keys["4 " + kLayersKey] = "1|C:\\a.exe|x\r\n";
     window.rows = {{"r", "C:\\a.exe", ""}};
     window.selected = mode == 0 || mode == 4 ? 0 : -1;
-    remove_selected_permission(window, system, mode);
+    std::vector<std::string> handed_up;
+    remove_selected_permission(window, system, mode,
+                               [&](const std::string& name) { handed_up.push_back(name); });
+    EXPECT_TRUE(handed_up.empty()) << mode;
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;
     EXPECT_TRUE(system.rule_queries.empty()) << mode;

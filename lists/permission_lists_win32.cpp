@@ -8,8 +8,8 @@
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
 #include "lists/row_colours_win32.h"
+#include "registry/registry_views_win32.h"
 #include "tasks/layer_reader_win32.h"
-#include "tasks/registry_views_win32.h"
 
 namespace pravex {
 
@@ -91,12 +91,6 @@ void fill_list(const ListControls& controls, int mode) {
   Win32ListWindow window(controls);
   Win32ListSystem system;
   fill_list(window, system, mode);
-}
-
-void remove_selected_permission(const ListControls& controls, int mode) {
-  Win32ListWindow window(controls);
-  Win32ListSystem system;
-  remove_selected_permission(window, system, mode);
 }
 
 bool file_exists(const std::string& path) {

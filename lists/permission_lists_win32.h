@@ -49,7 +49,6 @@ class Win32ListSystem : public ListSystem {
 };
 
 void fill_list(const ListControls& controls, int mode);
-void remove_selected_permission(const ListControls& controls, int mode);
 
 // Whether something exists at exactly this path; "*" and "?" are not wildcards here.
 bool file_exists(const std::string& path);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/win32_handles.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tasks/registry_test_support_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_test_support_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 namespace {

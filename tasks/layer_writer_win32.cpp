@@ -1,7 +1,7 @@
 #include "tasks/layer_writer_win32.h"
 
 #include "base/gbk_text.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 

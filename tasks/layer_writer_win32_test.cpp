@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tasks/registry_test_support_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_test_support_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 namespace {

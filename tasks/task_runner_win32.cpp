@@ -2,7 +2,6 @@
 
 #include "firewall/firewall_win32.h"
 #include "tasks/layer_writer_win32.h"
-#include "tasks/network_step_win32.h"
 
 namespace pravex {
 
@@ -10,7 +9,7 @@ namespace {
 
 class Win32TaskOperations : public TaskOperations {
  public:
-  explicit Win32TaskOperations(NetworkWindow& lists) : lists_(lists) {}
+  explicit Win32TaskOperations(const NetworkStepHook& network_step) : network_step_(network_step) {}
 
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
@@ -22,18 +21,17 @@ class Win32TaskOperations : public TaskOperations {
   }
 
   void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
-    SystemNetworkOperations network;
-    network_step(window, lists_, network, path, no_network);
+    network_step_(window, path, no_network);
   }
 
  private:
-  NetworkWindow& lists_;
+  const NetworkStepHook& network_step_;
 };
 
 }  // namespace
 
-void run_tasks(TaskWindow& window, NetworkWindow& lists) {
-  Win32TaskOperations operations(lists);
+void run_tasks(TaskWindow& window, const NetworkStepHook& network_step) {
+  Win32TaskOperations operations(network_step);
   run_tasks(window, operations);
 }
 
