@@ -41,10 +41,13 @@ bool restart_restores(const std::string& admin) {
   PravexApp app;
   if (!app.main()) return false;
   HWND compat = app.control(ids::kCompatList);
-  return wait_until([&] {
-    return SendMessageA(compat, CB_GETCURSEL, 0, 0) == kCompatEntry && is_checked(app.find("数据保护", "Button")) &&
-           is_checked(app.find("管理权限", "Button")) == (admin == "真");
-  }, 5000);
+  return wait_until(
+      [&] {
+        return SendMessageA(compat, CB_GETCURSEL, 0, 0) == kCompatEntry &&
+               is_checked(app.find("数据保护", "Button")) &&
+               is_checked(app.find("管理权限", "Button")) == (admin == "真");
+      },
+      5000);
 }
 
 }  // namespace
@@ -81,8 +84,9 @@ int main() {
     readable += ok;
     changed += ok && admin != admin_before;
     cut_mid_save += GetFileAttributesA((settings_file_path() + ".new").c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!ok) std::printf("kill %d: the file reads 数据=%s 选项=%s 管理=%s\n", kill + 1, stored("数据").c_str(),
-                         stored("选项").c_str(), admin.c_str());
+    if (!ok)
+      std::printf("kill %d: the file reads 数据=%s 选项=%s 管理=%s\n", kill + 1, stored("数据").c_str(),
+                  stored("选项").c_str(), admin.c_str());
     restored += ok && restart_restores(admin);
   }
   std::printf("kills during a burst of %d saves (random moment in 0..%d ms, seed %u): %d\n", kClicksPerBurst,

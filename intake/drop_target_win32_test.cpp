@@ -259,11 +259,12 @@ TEST_F(Drops, CraftedDropBlocksAreNeitherReadNorFreed) {
       {"list offset inside the head", crafted_block(4, true, name + std::string(2, '\0'))},
       {"wide list without the double zero", crafted_block(sizeof(DROPFILES), true, name + "ab")},
       {"narrow list without the double zero", crafted_block(sizeof(DROPFILES), false, "C:\\a.exe")},
-      {"1,001 names", crafted_block(sizeof(DROPFILES), false, [] {
-         std::string list;
-         for (int i = 0; i < 1001; ++i) list += std::string("C:\\a.exe") + '\0';
-         return list + '\0';
-       }())},
+      {"1,001 names", crafted_block(sizeof(DROPFILES), false,
+                                    [] {
+                                      std::string list;
+                                      for (int i = 0; i < 1001; ++i) list += std::string("C:\\a.exe") + '\0';
+                                      return list + '\0';
+                                    }())},
   };
   for (const auto& c : cases) {
     const HGLOBAL block = global_block(c.bytes);

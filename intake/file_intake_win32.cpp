@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "base/win32_handles.h"
-#include "intake/drop_block.h"
 #include "base/win32_window_text.h"
+#include "intake/drop_block.h"
 
 namespace pravex {
 
@@ -87,7 +87,8 @@ bool readable_range(const void* start, SIZE_T size) {
   while (at < end) {
     MEMORY_BASIC_INFORMATION region{};
     if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
-    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD)) return false;
+    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
+      return false;
     at = static_cast<const unsigned char*>(region.BaseAddress) + region.RegionSize;
   }
   return true;
@@ -175,7 +176,8 @@ ShortcutReading read_shortcut(const std::string& path) {
   // the ANSI link cuts a target at 259 bytes and bends characters to look-alikes.
   const auto target = link_target(link.Get());
   if (!target || target->empty()) return {ShortcutOutcome::Unreadable, {}};
-  const auto arguments = link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); });
+  const auto arguments =
+      link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); });
   if (!arguments) return {ShortcutOutcome::Unreadable, {}};
   const IntakeName ansi_target = ansi_name_from_wide(*target);
   const IntakeName ansi_arguments = ansi_name_from_wide(*arguments);

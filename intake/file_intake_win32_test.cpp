@@ -140,7 +140,8 @@ TEST_F(Shortcuts, TargetsAndArgumentsAreReadWholeAndExactlyOrRefused) {
       {"20,000 characters of arguments", "极长参数.lnk", wide(plain), std::wstring(20000, L'x'), plain,
        std::string(20000, 'x'), nullptr},
       {"best-fit target", "弯.lnk", bent, L"", std::nullopt, "", kUnrepresentableNameText},
-      {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, "", kUnrepresentableNameText},
+      {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, "",
+       kUnrepresentableNameText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

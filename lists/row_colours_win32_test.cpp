@@ -22,7 +22,8 @@ std::vector<std::string> g_texts_seen_by_previous;
 LRESULT CALLBACK previous_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY) return 7;
   if (message == kOwnMessage) return kOwnAnswer;
-  if (message == WM_SETTEXT && lparam) g_texts_seen_by_previous.emplace_back(reinterpret_cast<const char*>(lparam));
+  if (message == WM_SETTEXT && lparam)
+    g_texts_seen_by_previous.emplace_back(reinterpret_cast<const char*>(lparam));
   return DefWindowProcA(window, message, wparam, lparam);
 }
 

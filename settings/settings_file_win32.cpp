@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "settings/ini_engine.h"
-#include "settings/settings_place_win32.h"
-#include "settings/settings_cipher.h"
 #include "base/gbk_text.h"
 #include "base/win32_handles.h"
+#include "settings/ini_engine.h"
+#include "settings/settings_cipher.h"
+#include "settings/settings_place_win32.h"
 #include "sysinfo/desktop_user_win32.h"
 
 namespace pravex {
@@ -74,11 +74,12 @@ OpenedFile open_and_read(const std::string& path, DWORD access = 0) {
     opened.read.outcome = ReadOutcome::Unsafe;
     return opened;
   }
-  opened.handle = open_checked(path, GENERIC_READ | access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               OPEN_EXISTING, 0);
+  opened.handle = open_checked(path, GENERIC_READ | access,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
   if (!opened.handle) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) opened.read.outcome = ReadOutcome::Missing;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      opened.read.outcome = ReadOutcome::Missing;
     if (is_lock_error(error)) opened.read.outcome = ReadOutcome::Locked;
     if (error == ERROR_CANT_ACCESS_FILE) opened.read.outcome = ReadOutcome::Unsafe;
     return opened;
@@ -106,8 +107,9 @@ UniqueFile write_new_file(const std::string& path, const std::string& bytes) {
 // A file left behind by a save that was cut off; a directory or a link of that name is not ours
 // to touch.
 void remove_leftover_file(const std::string& path) {
-  const UniqueFile file = open_checked(path, DELETE | FILE_WRITE_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+  const UniqueFile file =
+      open_checked(path, DELETE | FILE_WRITE_ATTRIBUTES,
+                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
   if (!file) return;
   set_attributes_by_handle(file.get(), FILE_ATTRIBUTE_NORMAL);
   delete_by_handle(file.get());
@@ -169,7 +171,8 @@ bool ini_write(const std::string& file, const std::string& password, const std::
   const std::string path = resolve_file(file);
   const FileBytes old = read_file_bytes(path);
   // Only a file that was read whole, or none at all, is ever replaced: never one held or oversized.
-  if ((old.outcome != ReadOutcome::Read && old.outcome != ReadOutcome::Missing) || is_read_only(path)) return false;
+  if ((old.outcome != ReadOutcome::Read && old.outcome != ReadOutcome::Missing) || is_read_only(path))
+    return false;
   const auto bytes = ini_write_bytes(old.bytes, password, section, key, value);
   return bytes && put_file_in_place(path, *bytes, true);
 }
@@ -178,12 +181,14 @@ bool set_settings_attributes(const std::string& file, DWORD attributes) {
   const std::string path = resolve_file(file);
   const FolderHold hold = hold_folder_of(path);
   if (!hold.safe) return false;
-  const UniqueFile opened = open_checked(path, FILE_WRITE_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
+  const UniqueFile opened = open_checked(
+      path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
   return opened && set_attributes_by_handle(opened.get(), attributes);
 }
 
-bool settings_file_is_reachable(const std::string& file) { return reachable_without_links(resolve_file(file)); }
+bool settings_file_is_reachable(const std::string& file) {
+  return reachable_without_links(resolve_file(file));
+}
 
 bool create_settings_file_if_missing(const std::string& file) {
   const std::string path = resolve_file(file);

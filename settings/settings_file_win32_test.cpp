@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "settings/settings_cipher.h"
 #include "base/win32_handles.h"
+#include "settings/settings_cipher.h"
 
 namespace pravex {
 namespace {

@@ -31,7 +31,8 @@ bool handle_leads_elsewhere(HANDLE object) {
 std::vector<std::wstring> folders_down_to(const std::wstring& folder) {
   std::vector<std::wstring> folders;
   const std::size_t root_end = folder.size() > 2 && folder[1] == L':' ? 3 : 0;
-  for (std::size_t at = folder.find(L'\\', root_end); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+  for (std::size_t at = folder.find(L'\\', root_end); at != std::wstring::npos;
+       at = folder.find(L'\\', at + 1))
     folders.push_back(folder.substr(0, at));
   if (folder.size() > root_end) folders.push_back(folder);
   return folders;
@@ -55,8 +56,8 @@ FolderHold hold_folder_of(const std::string& path) {
     if (entry_leads_elsewhere(step)) return hold;
   }
   // No FILE_SHARE_DELETE: while we hold it, the folder cannot be moved away and a link put there.
-  hold.folder.reset(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, kNoFollow, nullptr));
+  hold.folder.reset(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, kNoFollow, nullptr));
   if (hold.folder && handle_leads_elsewhere(hold.folder.get())) return hold;
   hold.safe = true;
   return hold;

@@ -56,7 +56,8 @@ void append_failures(TaskWindow& window, const LayerFailures& failures) {
   if (failures.any()) window.append_result("\r\n" + failure_lines(failures));
 }
 
-void start_if_asked(TaskWindow& window, TaskOperations& ops, const Choices& choices, const std::string& path) {
+void start_if_asked(TaskWindow& window, TaskOperations& ops, const Choices& choices,
+                    const std::string& path) {
   if (choices.run) ops.run_elevated(path, true, window.run_arguments());
 }
 

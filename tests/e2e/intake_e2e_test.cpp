@@ -153,7 +153,8 @@ TEST(ShortcutIntakeTest, ShortcutArgumentsReachTheStartedProgramAndNothingElse) 
     const std::string command_line = read_file(started_log);
     EXPECT_NE(command_line.find(target), std::string::npos) << command_line;
     EXPECT_NE(command_line.find(target + "\" " + arguments), std::string::npos) << command_line;
-    EXPECT_TRUE(wait_until([&netsh_log] { return read_file(netsh_log).find("action=block") != std::string::npos; }));
+    EXPECT_TRUE(
+        wait_until([&netsh_log] { return read_file(netsh_log).find("action=block") != std::string::npos; }));
     const std::string netsh = read_file(netsh_log);
     EXPECT_NE(netsh.find("program=\"" + target + "\"  action=block"), std::string::npos) << netsh;
     EXPECT_EQ(netsh.find("-profile"), std::string::npos) << netsh;
@@ -174,7 +175,8 @@ HGLOBAL block_in_tool(HWND window, const std::string& bytes) {
   COPYDATASTRUCT data{fixtures::kCopyGlobalDataMark, static_cast<DWORD>(bytes.size()),
                       const_cast<char*>(bytes.data())};
   DWORD_PTR block = 0;
-  if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &block))
+  if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                           &block))
     return nullptr;
   return reinterpret_cast<HGLOBAL>(block);
 }
@@ -242,7 +244,8 @@ TEST_F(ShellRouteIntakeTest, CraftedDropsLeaveTheToolUpAndThePathBoxUnchanged) {
   ASSERT_TRUE(wait_until([this] { return path_box() == target_; })) << path_box();
 
   const std::wstring crafted = L"C:\\crafted.exe";
-  const std::string name(reinterpret_cast<const char*>(crafted.c_str()), (crafted.size() + 1) * sizeof(wchar_t));
+  const std::string name(reinterpret_cast<const char*>(crafted.c_str()),
+                         (crafted.size() + 1) * sizeof(wchar_t));
   const auto head = [](DWORD files_offset, bool wide_names) {
     DROPFILES fields{};
     fields.pFiles = files_offset;
@@ -252,14 +255,15 @@ TEST_F(ShellRouteIntakeTest, CraftedDropsLeaveTheToolUpAndThePathBoxUnchanged) {
   std::string many;
   for (int i = 0; i < 1001; ++i) many += std::string("C:\\crafted.exe") + '\0';
   const std::vector<std::string> blocks = {
-      std::string(8, '\0'),                                     // shorter than a head
-      head(0x7FFF0000, true) + name + std::string(2, '\0'),      // list far outside the block
-      head(sizeof(DROPFILES), true) + name + "ab",              // wide list without its double zero
-      head(sizeof(DROPFILES), false) + "C:\\crafted.exe",        // narrow list without its double zero
-      head(sizeof(DROPFILES), false) + many + '\0',             // more names than a drop holds
+      std::string(8, '\0'),                                  // shorter than a head
+      head(0x7FFF0000, true) + name + std::string(2, '\0'),  // list far outside the block
+      head(sizeof(DROPFILES), true) + name + "ab",           // wide list without its double zero
+      head(sizeof(DROPFILES), false) + "C:\\crafted.exe",    // narrow list without its double zero
+      head(sizeof(DROPFILES), false) + many + '\0',          // more names than a drop holds
   };
   for (const std::string& bytes : blocks) ASSERT_TRUE(post_drop(window, block_in_tool(window, bytes)));
-  for (const WPARAM value : {WPARAM{0}, WPARAM{1}, WPARAM{0x12345678}, ~WPARAM{0xF}, reinterpret_cast<WPARAM>(first)})
+  for (const WPARAM value :
+       {WPARAM{0}, WPARAM{1}, WPARAM{0x12345678}, ~WPARAM{0xF}, reinterpret_cast<WPARAM>(first)})
     ASSERT_TRUE(PostMessageW(window, WM_DROPFILES, value, 0));
 
   EXPECT_FALSE(wait_until([this] { return path_box() != target_; }, 1500)) << path_box();

@@ -1,16 +1,15 @@
 // The settings file as a user meets it: created on first start, enciphered and hidden in
 // Documents, and the option boxes coming back as they were left.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "app/control_ids.h"
+#include "base/win32_handles.h"
 #include "settings/ini_engine.h"
 #include "settings/settings_cipher.h"
-#include "base/win32_handles.h"
 #include "settings/settings_file_win32.h"
 #include "tests/e2e/harness.h"
 
@@ -122,7 +121,8 @@ TEST_F(SettingsTest, AFileAnotherProgramHoldsIsLeftAloneAndSaidOnce) {
   const std::string before = read_file(settings_file_path());
   ASSERT_FALSE(before.empty());
   {
-    UniqueFile held(CreateFileA(settings_file_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueFile held(
+        CreateFileA(settings_file_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
     PravexApp app;
     ASSERT_TRUE(app.main());
@@ -130,7 +130,8 @@ TEST_F(SettingsTest, AFileAnotherProgramHoldsIsLeftAloneAndSaidOnce) {
     HWND result = app.control(ids::kResultBox);
     EXPECT_TRUE(wait_until([result, &notice] {
       const std::string text = text_of(result);
-      return text.size() > notice.size() && text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
+      return text.size() > notice.size() &&
+             text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
     })) << text_of(result);
     click(app.find("禁止缩放", "Button"));
     Sleep(300);
@@ -151,7 +152,8 @@ class RedirectedDocuments {
     for (const char* key : kKeys) {
       std::string data;
       DWORD type = 0;
-      saved_.push_back(registry_value(HKEY_CURRENT_USER, key, "Personal", 0, data, type) ? data : std::string());
+      saved_.push_back(registry_value(HKEY_CURRENT_USER, key, "Personal", 0, data, type) ? data
+                                                                                         : std::string());
       set(key, folder + '\0');
     }
   }
@@ -203,7 +205,8 @@ TEST_F(SettingsTest, DocumentsThroughALinkAreLeftUntouched) {
   EXPECT_EQ(read_file(target + "配置.ini"), foreign);
   EXPECT_EQ(read_file(target + "配置.ini.new"), "half");
   EXPECT_FALSE(file_exists(target + "配置.ini.unreadable-1"));
-  for (const char* name : {"配置.ini", "配置.ini.new", "配置.ini.unreadable-1"}) DeleteFileA((target + name).c_str());
+  for (const char* name : {"配置.ini", "配置.ini.new", "配置.ini.unreadable-1"})
+    DeleteFileA((target + name).c_str());
 }
 
 }  // namespace
