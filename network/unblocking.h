@@ -34,8 +34,10 @@ struct UnblockOutcome {
 UnblockOutcome unblock_program(const std::string& rule_name, UnblockOperations& ops);
 
 // The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record (kept only while a rule of its name may still exist), the report and the refill.
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name);
+// record of exactly that value name (kept only while a rule of its name may still exist), the report
+// and the refill.
+void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name,
+                            const std::u16string& record_name);
 
 // remove_blocked_program over this window and system, as the lists' removal takes it.
 RemoveBlocked blocked_removal(ListWindow& window, ListSystem& system);
