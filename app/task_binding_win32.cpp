@@ -39,6 +39,9 @@ class MainTaskWindow : public TaskWindow, public NetworkWindow {
     return static_cast<int>(SendMessageA(window_.control(ids::kCompatList), CB_GETCURSEL, 0, 0));
   }
   std::string compat_text() override { return window_text(window_.control(ids::kCompatList)); }
+  std::string run_arguments() override {
+    return path_text() == window_.arguments_for ? window_.arguments : std::string();
+  }
   void set_result(const std::string& text) override {
     set_window_text(window_.control(ids::kResultBox), text);
   }

@@ -61,8 +61,9 @@ void append_notes(TaskWindow& window, TaskOperations& ops, const Choices& choice
   if (!notes.empty()) window.append_result("\r\n" + notes);
 }
 
-void start_if_asked(TaskOperations& ops, const Choices& choices, const std::string& path) {
-  if (choices.run) ops.run_elevated(path, true, std::string());
+void start_if_asked(TaskWindow& window, TaskOperations& ops, const Choices& choices,
+                    const std::string& path) {
+  if (choices.run) ops.run_elevated(path, true, window.run_arguments());
 }
 
 // The list's selection plus one; a selection that names no mode (nothing selected, or a number no
@@ -81,7 +82,7 @@ void run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& c
   append_permission_phrases(window, choices);
   window.append_result(kCompatPhrase + window.compat_text());
   append_notes(window, ops, choices, path, failures);
-  start_if_asked(ops, choices, path);
+  start_if_asked(window, ops, choices, path);
 }
 
 void run_plain_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
@@ -94,7 +95,7 @@ void run_plain_branch(TaskWindow& window, TaskOperations& ops, const Choices& ch
     return;
   }
   append_notes(window, ops, choices, path, failures);
-  start_if_asked(ops, choices, path);
+  start_if_asked(window, ops, choices, path);
 }
 
 }  // namespace

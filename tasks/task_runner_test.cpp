@@ -17,6 +17,7 @@ const std::string kPath = "C:\\Program Files\\演示\\demo.exe";
 class FakeWindow : public TaskWindow {
  public:
   std::string path = kPath;
+  std::string arguments;
   std::map<OptionBox, bool> boxes;
   int selection = -1;
   std::string list_text;
@@ -27,6 +28,7 @@ class FakeWindow : public TaskWindow {
   bool ticked(OptionBox box) override { return boxes[box]; }
   int compat_selection() override { return selection; }
   std::string compat_text() override { return list_text; }
+  std::string run_arguments() override { return arguments; }
   void set_result(const std::string& text) override {
     result = text;
     ++result_writes;
@@ -50,6 +52,7 @@ class FakeOperations : public TaskOperations {
  public:
   std::vector<LayerCall> layer_calls;
   std::vector<std::string> elevated;
+  std::vector<std::string> elevated_parameters;
   std::vector<bool> network_steps;
   std::vector<std::string> network_paths;
   std::vector<std::string> order;
@@ -74,8 +77,8 @@ class FakeOperations : public TaskOperations {
   }
   bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
     EXPECT_TRUE(use_path);
-    EXPECT_EQ(parameters, "");
     elevated.push_back(path);
+    elevated_parameters.push_back(parameters);
     order.push_back("elevated");
     return false;  // a refused prompt changes nothing in the report
   }
@@ -332,6 +335,22 @@ TEST_F(TaskRunnerTest, FailedWriteStillStartsTheProgramWhenAsked) {
   ops.failures.dep_entry = EntryFailure::NotStored;
   run_tasks(window, ops);
   EXPECT_EQ(ops.elevated, std::vector<std::string>{kPath});
+}
+
+// A shortcut's arguments go to the start only: the entries name the program alone.
+TEST_F(TaskRunnerTest, ArgumentsGoToTheStartAloneAndNoneWhenThereAreNone) {
+  for (const std::string& arguments : {std::string(), std::string("-profile \"演示 一\" --x")}) {
+    FakeWindow w;
+    FakeOperations o;
+    w.arguments = arguments;
+    w.tick({OptionBox::Admin, OptionBox::Run});
+    run_tasks(w, o);
+    ASSERT_EQ(o.layer_calls.size(), 1u);
+    EXPECT_EQ(o.layer_calls[0].path, kPath);
+    EXPECT_EQ(o.elevated, std::vector<std::string>{kPath});
+    EXPECT_EQ(o.elevated_parameters, std::vector<std::string>{arguments});
+    EXPECT_EQ(o.network_paths, std::vector<std::string>{kPath});
+  }
 }
 
 TEST_F(TaskRunnerTest, PathIsPassedByteForByte) {
