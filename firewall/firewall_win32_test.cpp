@@ -220,6 +220,18 @@ TEST_F(FirewallTest, WaitKeepsDispatchingMessagesAndStartsNoSecondCommand) {
             "action=block\r\n");
 }
 
+// A menu or dialog that holds its modal loop inside a dispatched message past the bound: netsh ended
+// meanwhile, and its answer counts, not the time.
+TEST_F(FirewallTest, CommandThatEndedWhileAMessageOutlivedTheBoundIsNoTimeout) {
+  MessageWindow window([] { ::Sleep(2500); });
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_TRUE(::PostMessageA(window.get(), WM_APP, 0, 0));
+  const std::string line =
+      "netsh advfirewall firewall add rule name=\"Demo\"  dir=out  program=\"C:\\x.exe\"  action=block";
+  EXPECT_EQ(run_system_command("netsh.exe", line, 1000), std::optional<unsigned long>(0));
+  EXPECT_EQ(logged(), line + "\r\n");
+}
+
 TEST_F(FirewallTest, QuitMessageEndsTheWaitAndIsKeptForTheMessageLoop) {
   const ScopedEnvironment delay("PRAVEX_NETSH_DELAY_MS", "60000");
   ::PostQuitMessage(3);
