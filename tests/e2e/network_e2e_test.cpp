@@ -378,6 +378,30 @@ TEST_F(NetworkTest, RemovalAskedForDuringARunDoesNothing) {
   EXPECT_NE(record("无名程序"), "<absent>");
 }
 
+// A list switch asked for while an unblock waits for netsh comes after it: the removal's refill
+// cannot then show blocked rows under another list's mode.
+TEST_F(NetworkTest, ListSwitchDuringAnUnblockWaitsForItsEnd) {
+  store_record(kDemoRule, "2021年01月26日13时45分12秒");
+  start({"PRAVEX_NETSH_DELAY_MS=3000"});
+  show_blocked_list();
+  const int row = list_row_of(list(), kDemoRule, 0);
+  ASSERT_GE(row, 0);
+  select_list_row(list(), row);
+  PostMessageA(app_->main(), WM_COMMAND, MAKEWPARAM(ids::kMenuRemovePermission, 0), 0);
+  Sleep(1000);  // the removal now waits for netsh
+  ASSERT_FALSE(file_exists(netsh_log_)) << "netsh had already ended";
+  post_click(app_->find("查询DEP数据保护列表"));
+  Sleep(500);
+  EXPECT_EQ(SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0), 160) << "the blocked list stays while netsh runs";
+  ASSERT_TRUE(wait_until([this] { return result() == kUnblocked; }, 20000)) << result();
+  // Then the DEP list, as asked: its own widths, and no row of the blocked list.
+  EXPECT_TRUE(wait_until([this] { return SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0) == 320; }))
+      << SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0);
+  EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
+  EXPECT_TRUE(IsWindowVisible(app_->control(ids::kListPanel)));
+  EXPECT_EQ(record(kDemoRule), "<absent>");
+}
+
 TEST_F(NetworkTest, ProgramWithoutAProductNameIsBlockedUnderItsFileName) {
   const std::string program = folder_.path() + "无名 程序.exe";
   ASSERT_TRUE(CopyFileA((test_bin_dir() + "target_app_no_product.exe").c_str(), program.c_str(), FALSE));
