@@ -62,7 +62,8 @@ void block_program(TaskWindow& window, NetworkWindow& lists, NetworkOperations& 
     return;
   }
   lists.fill_list(kBlockedList);
-  window.set_result(kBlockedText);
+  // The success text says what the tool did; the notes after it, what Windows will do with it.
+  window.set_result(kBlockedText + ops.enforcement_notes());
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ class NetworkOperations {
   virtual bool write_record(const std::string& rule_name, const std::string& data) = 0;
   // Removes the record and the program stored beside it, as far as they exist.
   virtual void forget_record(const std::string& rule_name) = 0;
+  // Lines (each ending in CR LF) saying why Windows will not enforce a rule just added; empty when
+  // nothing is known against it.
+  virtual std::string enforcement_notes() = 0;
 };
 
 // Steps 4 and 5 of a run: blocks path when no_network is set, then refreshes the list on show.

@@ -68,6 +68,7 @@ class FakeOperations : public NetworkOperations {
   bool netsh_answers = true;     // delete and show
   bool add_leaves_rule = false;  // a failed add whose rule exists all the same
   bool record_writes = true;
+  std::string notes;  // what the firewall's policy says against a rule
 
   std::string product_name(const std::string& path) override {
     system_.calls.push_back("product " + path);
@@ -114,6 +115,10 @@ class FakeOperations : public NetworkOperations {
     if (record_writes) system_.records[rule_name] = data;
     return record_writes;
   }
+  std::string enforcement_notes() override {
+    system_.calls.push_back("notes");
+    return notes;
+  }
   void forget_record(const std::string& rule_name) override {
     system_.calls.push_back("forget " + rule_name);
     system_.records.erase(rule_name);
@@ -139,9 +144,9 @@ TEST(NetworkStepRecords, ListReadsTheKeyTheStepWrites) { EXPECT_EQ(record_key_pa
 TEST_F(NetworkStepTest, BlocksInOrderAndRecordsTheTime) {
   lists.mode = kDepList;
   network_step(window, lists, ops, kPath, true);
-  EXPECT_EQ(system.calls,
-            (Calls{"fill 3", "product " + kPath, "probe", "records", "add PravexDemoApp " + kPath,
-                   "program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3", "fill 2"}));
+  EXPECT_EQ(system.calls, (Calls{"fill 3", "product " + kPath, "probe", "records",
+                                 "add PravexDemoApp " + kPath, "program PravexDemoApp " + kPath,
+                                 "record PravexDemoApp " + kTime, "fill 3", "notes", "fill 2"}));
   EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
   EXPECT_EQ(system.records, (std::map<std::string, std::string>{{"PravexDemoApp", kTime}}));
   EXPECT_FALSE(lists.red);
@@ -152,7 +157,7 @@ TEST_F(NetworkStepTest, FirewallSwitchedOffGetsItsServiceStartedFirst) {
   network_step(window, lists, ops, kPath, true);
   EXPECT_EQ(system.calls,
             (Calls{"fill 3", "product " + kPath, "probe", "service", "records", "add PravexDemoApp " + kPath,
-                   "program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3"}));
+                   "program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3", "notes"}));
   EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
 }
 
@@ -197,6 +202,13 @@ TEST_F(NetworkStepTest, RecordThatCannotBeWrittenTakesTheRuleBack) {
             (Calls{"program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "forget PravexDemoApp",
                    "delete PravexDemoApp " + kPath}));
   EXPECT_EQ(window.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n");
+}
+
+// The success text stays as it is; what the firewall's policy says against the rule follows it.
+TEST_F(NetworkStepTest, NotesOfThePolicyFollowTheSuccessText) {
+  ops.notes = "注意：组策略不使用本机防火墙规则，此规则不会生效\r\n";
+  network_step(window, lists, ops, kPath, true);
+  EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n注意：组策略不使用本机防火墙规则，此规则不会生效\r\n");
 }
 
 // A refused or timed-out add may have left its rule all the same: the firewall is asked, and a

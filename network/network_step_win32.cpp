@@ -1,5 +1,6 @@
 #include "network/network_step_win32.h"
 
+#include "firewall/firewall_policy_win32.h"
 #include "firewall/firewall_win32.h"
 #include "registry/registry_views_win32.h"
 #include "sysinfo/date_time_text_win32.h"
@@ -49,6 +50,10 @@ std::string SystemNetworkOperations::date_time_text() { return pravex::date_time
 
 bool SystemNetworkOperations::write_record(const std::string& rule_name, const std::string& data) {
   return write_record_value(kLocalMachine, kRecordKey, rule_name, data);
+}
+
+std::string SystemNetworkOperations::enforcement_notes() {
+  return pravex::enforcement_notes(read_policy_facts());
 }
 
 std::vector<BlockedRecord> read_blocked_records() {

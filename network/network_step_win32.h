@@ -22,6 +22,7 @@ class SystemNetworkOperations : public NetworkOperations {
   bool write_program(const std::string& rule_name, const std::string& path) override;
   bool write_record(const std::string& rule_name, const std::string& data) override;
   void forget_record(const std::string& rule_name) override;
+  std::string enforcement_notes() override;
 };
 
 // The records under the record key, each with the program stored beside it.
