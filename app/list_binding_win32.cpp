@@ -17,6 +17,8 @@ ListControls list_controls(const MainWindow& window) {
 
 void fill_list(MainWindow& window, int mode) { fill_list(list_controls(window), mode); }
 
+void show_dep_list_note(MainWindow& window) { show_dep_list_note(list_controls(window)); }
+
 // Unblocking waits for netsh while the window serves messages: no run may start meanwhile, and a
 // removal asked for during a run does nothing.
 void remove_selected_permission(MainWindow& window) {

@@ -2,6 +2,7 @@
 // unblocking from the blocked list.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ class FakeListWindow : public ListWindow {
  public:
   void begin_fill() override {
     rows.clear();
+    names.clear();
     events.push_back("begin");
   }
   void end_fill() override { events.push_back("end"); }
@@ -49,9 +51,13 @@ class FakeListWindow : public ListWindow {
   void set_row_colours(int row, unsigned long text, unsigned long background) override {
     colours[row] = {text, background};
   }
+  void set_row_value_name(int row, const std::u16string& name) override { names[row] = name; }
+  std::u16string row_value_name(int row) override { return names.count(row) ? names[row] : u""; }
   void set_result(const std::string& text) override { result = text; }
+  void append_result(const std::string& text) override { result += text; }
 
   std::vector<Row> rows;
+  std::map<int, std::u16string> names;
   std::array<int, 3> widths{-1, -1, -1};
   std::map<int, Colours> colours;
   std::vector<std::string> events;
@@ -59,21 +65,46 @@ class FakeListWindow : public ListWindow {
   std::string result = "before";
 };
 
+// Exact names of the fakes: every byte one UTF-16 unit, so a test can also make names that the
+// code page shows alike.
+inline std::u16string wide(const std::string& name) { return std::u16string(name.begin(), name.end()); }
+inline std::string narrow(const std::u16string& name) { return std::string(name.begin(), name.end()); }
+
+inline RegistryValue value(const std::string& name, const std::string& data, unsigned long type = 1) {
+  return {type, name, data, wide(name)};
+}
+
 class FakeListSystem : public ListSystem {
  public:
-  std::string enumerate_registry_values(int root, const std::string& key_path) override {
+  ValueListing read_values(int root, const std::string& key_path) override {
     enumerated.push_back(std::to_string(root) + " " + key_path);
     const auto found = keys.find(std::to_string(root) + " " + key_path);
-    return found == keys.end() ? "" : found->second;
+    if (found == keys.end()) return {};
+    return {found->second, complete};
   }
-  bool file_exists(const std::string& path) override { return existing.count(path) != 0; }
-  std::string file_description(const std::string& path) override { return "描述 of " + path; }
-  std::string describe_layers(const std::string& path) override { return "layers of " + path; }
-  bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override {
-    deleted.push_back(std::to_string(root) + " " + key_path + name);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    if (!delete_succeeds || found == keys.end()) return false;
-    found->second.clear();  // good enough: the tests delete from one-value keys
+  bool file_exists(const std::u16string& path) override { return existing.count(narrow(path)) != 0; }
+  std::string file_description(const std::u16string& path) override { return "描述 of " + narrow(path); }
+  std::optional<std::string> read_value_text(int root, const std::string& key_path,
+                                             const std::u16string& name) override {
+    RegistryValue* found = find(root, key_path, name);
+    if (!found) return std::nullopt;
+    return found->data.substr(0, found->data.find('\0'));
+  }
+  bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
+                        const std::string& text) override {
+    written.push_back(std::to_string(root) + " " + key_path + narrow(name) + "=" + text);
+    RegistryValue* found = find(root, key_path, name);
+    if (!delete_succeeds || !found) return false;
+    found->data = text;
+    return true;
+  }
+  bool delete_value(int root, const std::string& key_path, const std::u16string& name) override {
+    deleted.push_back(std::to_string(root) + " " + key_path + narrow(name));
+    if (!delete_succeeds || !find(root, key_path, name)) return false;
+    auto& values = keys[std::to_string(root) + " " + key_path];
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [&](const RegistryValue& v) { return v.wide_name == name; }),
+                 values.end());
     return true;
   }
   bool delete_block_rule(const std::string& rule_name) override {
@@ -84,16 +115,36 @@ class FakeListSystem : public ListSystem {
     rule_queries.push_back(rule_name);
     return rule_exists;
   }
+  DepPolicy dep_policy() override { return policy; }
+  UserHive user_hive() override { return hive; }
+  ImageKind image_kind(const std::u16string& path) override {
+    return sixty_four.count(narrow(path)) ? ImageKind::Image64 : ImageKind::Image32;
+  }
 
-  std::map<std::string, std::string> keys;  // "root key" -> value lines
+  std::map<std::string, std::vector<RegistryValue>> keys;  // "root key" -> values
   std::set<std::string> existing;
+  std::set<std::string> sixty_four;
   std::vector<std::string> enumerated;
   std::vector<std::string> deleted;
+  std::vector<std::string> written;
   std::vector<std::string> rule_deletions;
   std::vector<std::string> rule_queries;
   std::optional<bool> rule_exists = true;
   bool delete_succeeds = true;
   bool rule_deletion_succeeds = true;
+  bool complete = true;
+  DepPolicy policy = DepPolicy::OptOut;
+  UserHive hive;
+
+ private:
+  RegistryValue* find(int root, const std::string& key_path, const std::u16string& name) {
+    auto found = keys.find(std::to_string(root) + " " + key_path);
+    if (found == keys.end()) return nullptr;
+    for (RegistryValue& v : found->second) {
+      if (v.wide_name == name) return &v;
+    }
+    return nullptr;
+  }
 };
 
 }  // namespace pravex::testing_support

@@ -73,8 +73,12 @@ std::optional<std::string> recorded_program(const std::string& rule_name) {
   return read_text_value(kLocalMachine, kRecordProgramsKey, rule_name);
 }
 
-bool delete_record_and_program(const std::string& rule_name) {
+void forget_program(const std::string& rule_name) {
   delete_registry_value(kLocalMachine, kRecordProgramsKey, rule_name);
+}
+
+bool delete_record_and_program(const std::string& rule_name) {
+  forget_program(rule_name);
   return delete_registry_value(kLocalMachine, kRecordKey, rule_name);
 }
 

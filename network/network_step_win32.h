@@ -31,6 +31,8 @@ std::vector<BlockedRecord> read_blocked_records();
 std::optional<std::string> recorded_program(const std::string& rule_name);
 // Removes the record named rule_name and the program stored beside it.
 bool delete_record_and_program(const std::string& rule_name);
+// Removes only the program stored beside the record named rule_name.
+void forget_program(const std::string& rule_name);
 
 // The task runner with the network step bound in: what the execute button and file intake call. The
 // network step reaches the list panel and the result box's colour through `lists`.

@@ -28,6 +28,8 @@ class UnblockOperations {
   virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
   // Removes the record and the program stored beside it.
   virtual bool delete_record(const std::string& rule_name) = 0;
+  // Removes only the program stored beside the record, for a record removed by its exact name.
+  virtual void forget_program(const std::string& rule_name) = 0;
 };
 
 struct UnblockOutcome {
@@ -42,9 +44,10 @@ struct UnblockOutcome {
 UnblockOutcome unblock_program(const std::string& rule_name, UnblockOperations& ops);
 
 // The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record (kept only while a rule of its name may still exist), the report and the refill.
+// record of exactly that value name with the program stored beside it (kept only while a rule of its
+// name may still exist), the report and the refill.
 void remove_blocked_program(ListWindow& window, ListSystem& system, UnblockOperations& ops,
-                            const std::string& rule_name);
+                            const std::string& rule_name, const std::u16string& record_name);
 
 // remove_blocked_program over this window, system and firewall, as the lists' removal takes it.
 RemoveBlocked blocked_removal(ListWindow& window, ListSystem& system, UnblockOperations& ops);

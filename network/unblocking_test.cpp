@@ -57,6 +57,10 @@ class FakeOperations : public UnblockOperations {
     programs.erase(rule_name);
     return record_deletes && records.erase(rule_name) > 0;
   }
+  void forget_program(const std::string& rule_name) override {
+    calls.push_back("forget program " + rule_name);
+    programs.erase(rule_name);
+  }
 };
 
 struct UnblockCase {
@@ -208,7 +212,7 @@ using testing_support::kRecordsKey;
 class UnblockFromList : public testing::Test {
  protected:
   void SetUp() override {
-    system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
+    system.keys["4 " + kRecordsKey] = {testing_support::value("演示程序", "2026年12月12日")};
     ops.records["演示程序"] = "2026年12月12日";
     fill_list(window, system, 3);
     window.selected = 0;
@@ -217,6 +221,7 @@ class UnblockFromList : public testing::Test {
   void remove_selected() {
     remove_selected_permission(window, system, 3, blocked_removal(window, system, ops));
   }
+  std::vector<std::string> removed_record() const { return {"4 " + kRecordsKey + "演示程序"}; }
 
   FakeListWindow window;
   FakeListSystem system;
@@ -226,7 +231,8 @@ class UnblockFromList : public testing::Test {
 TEST_F(UnblockFromList, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
   ops.rules.insert({"演示程序", ""});
   remove_selected();
-  EXPECT_EQ(ops.calls, (std::vector<std::string>{"service", "delete 演示程序", "forget 演示程序"}));
+  EXPECT_EQ(ops.calls, (std::vector<std::string>{"service", "delete 演示程序", "forget program 演示程序"}));
+  EXPECT_EQ(system.deleted, removed_record());
   EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
   EXPECT_EQ(window.events.front(), "begin") << "the list is filled again";
 }
@@ -239,7 +245,7 @@ TEST_F(UnblockFromList, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAnd
     ops.netsh_answers = answers;
     remove_selected();
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"service", "delete 演示程序", "query 演示程序"}));
-    EXPECT_EQ(ops.records.count("演示程序"), 1u);
+    EXPECT_TRUE(system.deleted.empty());
     EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
     EXPECT_EQ(window.rows.size(), 1u);
   }
@@ -248,9 +254,30 @@ TEST_F(UnblockFromList, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAnd
 TEST_F(UnblockFromList, RecordWhoseRuleIsGoneIsRemovedToo) {
   ops.netsh_accepts = false;
   remove_selected();
-  EXPECT_EQ(ops.calls,
-            (std::vector<std::string>{"service", "delete 演示程序", "query 演示程序", "forget 演示程序"}));
+  EXPECT_EQ(ops.calls, (std::vector<std::string>{"service", "delete 演示程序", "query 演示程序",
+                                                 "forget program 演示程序"}));
+  EXPECT_EQ(system.deleted, removed_record());
   EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
+}
+
+// Record names the code page cannot hold come back alike; the record removed is the row's own.
+TEST(UnblockFromListByName, RecordIsRemovedByItsExactName) {
+  FakeListWindow window;
+  FakeListSystem system;
+  FakeOperations ops;
+  RegistryValue first = testing_support::value("Demo?", "2026年12月12日");
+  first.wide_name = u"Demo\u0E01";
+  RegistryValue second = testing_support::value("Demo?", "2026年12月13日");
+  second.wide_name = u"Demo\u0E02";
+  system.keys["4 " + kRecordsKey] = {first, second};
+  ops.netsh_accepts = false;  // no rule of the name is left
+  fill_list(window, system, 3);
+  window.selected = 1;
+  remove_selected_permission(window, system, 3, blocked_removal(window, system, ops));
+  EXPECT_EQ(system.deleted,
+            std::vector<std::string>{"4 " + kRecordsKey + testing_support::narrow(second.wide_name)});
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.names[0], first.wide_name);
 }
 
 }  // namespace

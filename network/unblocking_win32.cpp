@@ -23,6 +23,10 @@ bool SystemUnblockOperations::delete_record(const std::string& rule_name) {
   return delete_record_and_program(rule_name);
 }
 
+void SystemUnblockOperations::forget_program(const std::string& rule_name) {
+  pravex::forget_program(rule_name);
+}
+
 void remove_selected_permission(const ListControls& controls, int mode) {
   Win32ListWindow window(controls);
   Win32ListSystem system;

@@ -15,6 +15,7 @@ class SystemUnblockOperations : public UnblockOperations {
   bool delete_block_rule(const std::string& rule_name, const std::string& program) override;
   std::optional<bool> block_rule_exists(const std::string& rule_name) override;
   bool delete_record(const std::string& rule_name) override;
+  void forget_program(const std::string& rule_name) override;
 };
 
 void remove_selected_permission(const ListControls& controls, int mode);

@@ -1,6 +1,7 @@
 #include "tasks/task_runner_win32.h"
 
 #include "firewall/firewall_win32.h"
+#include "sysinfo/pe_header_win32.h"
 #include "tasks/layer_writer_win32.h"
 
 namespace pravex {
@@ -14,6 +15,12 @@ class Win32TaskOperations : public TaskOperations {
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
     return pravex::apply_layers(path, dep, admin, no_scaling, compat_index);
+  }
+
+  DepPolicy dep_policy() override { return dep_policy_of(system_dep_policy()); }
+
+  ImageKind image_kind(const std::string& path) override {
+    return pravex::image_kind(read_pe_image_file(path));
   }
 
   bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {

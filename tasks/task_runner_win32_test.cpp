@@ -51,7 +51,11 @@ TEST_F(TaskRunnerWin32Test, GrantsStoresAndStartsTheProgram) {
   window.selection = 6;
   window.list_text = "Windows 7";
   run_tasks(window, kNoNetworkStep);
-  EXPECT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 兼容模式 Windows 7");
+  // Wine's DEP policy is OptIn and the target asks for DEP (it is linked NX-compatible): the
+  // exclusion is written, and the report says it cannot work.
+  EXPECT_EQ(window.result,
+            "已赐予该程序以下权限\r\nDEP数据保护 兼容模式 Windows 7\r\n"
+            "注意：系统数据保护策略为 OptIn，此排除不会生效\r\n");
   EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, is_windows_64() ? kView64 : 0),
             stored_text("DisableNXShowUI"));
   EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, target, 0), stored_text("WIN7RTM"));
@@ -64,13 +68,28 @@ TEST_F(TaskRunnerWin32Test, RevokesWhatWasGranted) {
   window.path = target;
   window.boxes = {{OptionBox::Dep, true}, {OptionBox::Admin, true}};
   run_tasks(window, kNoNetworkStep);
-  ASSERT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 管理员权限 ");
+  ASSERT_EQ(window.result,
+            "已赐予该程序以下权限\r\nDEP数据保护 管理员权限 \r\n注意：系统数据保护策略为 "
+            "OptIn，此排除不会生效\r\n");
   window.boxes.clear();
   run_tasks(window, kNoNetworkStep);
   EXPECT_EQ(window.result, "已撤销该程序拥有的权限\r\n");
   EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, kView64), std::nullopt);
   EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, kView32), std::nullopt);
   EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, target, 0), std::nullopt);
+}
+
+// A 64-bit image always runs with DEP, whatever the policy: its header is what counts.
+TEST_F(TaskRunnerWin32Test, SixtyFourBitTargetIsNamedInTheReport) {
+  ASSERT_TRUE(::DeleteFileA(target.c_str()));
+  ASSERT_TRUE(append_to_file(target, made_up_image(0x8664)));
+  window.path = target;
+  window.boxes = {{OptionBox::Dep, true}};
+  run_tasks(window, kNoNetworkStep);
+  EXPECT_EQ(window.result,
+            "已赐予该程序以下权限\r\nDEP数据保护 \r\n注意：64位程序始终启用数据保护，此排除不会生效\r\n");
+  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, is_windows_64() ? kView64 : 0),
+            stored_text("DisableNXShowUI"));
 }
 
 TEST_F(TaskRunnerWin32Test, EmptyPathWritesAndStartsNothing) {
