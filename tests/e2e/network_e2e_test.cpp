@@ -393,13 +393,13 @@ TEST_F(NetworkTest, ListSwitchDuringAnUnblockWaitsForItsEnd) {
   post_click(app_->find("查询DEP数据保护列表"));
   Sleep(500);
   EXPECT_EQ(SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0), 160) << "the blocked list stays while netsh runs";
-  ASSERT_TRUE(wait_until([this] { return result() == kUnblocked; }, 20000)) << result();
+  // The removal ends (the DEP list, opening after it, may then write its own note in the result box).
+  ASSERT_TRUE(wait_until([this] { return record(kDemoRule) == "<absent>"; }, 20000)) << result();
   // Then the DEP list, as asked: its own widths, and no row of the blocked list.
   EXPECT_TRUE(wait_until([this] { return SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0) == 320; }))
       << SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0);
   EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
   EXPECT_TRUE(IsWindowVisible(app_->control(ids::kListPanel)));
-  EXPECT_EQ(record(kDemoRule), "<absent>");
 }
 
 TEST_F(NetworkTest, ProgramWithoutAProductNameIsBlockedUnderItsFileName) {
