@@ -51,14 +51,6 @@ class MainTaskWindow : public TaskWindow, public NetworkWindow {
 
   int list_mode() override { return window_.list_mode; }
   void fill_list(int mode) override { pravex::fill_list(window_, mode); }
-  // The list view's own search: whole text, letter case ignored, from the first row on.
-  bool list_holds(const std::string& text) override {
-    LVFINDINFOA find = {};
-    find.flags = LVFI_STRING;
-    find.psz = text.c_str();
-    return SendMessageA(window_.control(ids::kListView), LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                        reinterpret_cast<LPARAM>(&find)) != -1;
-  }
   void show_result_in_red() override {
     set_text_ink(window_.control(ids::kResultBox), ids::kResultBox, RGB(255, 0, 0));
   }

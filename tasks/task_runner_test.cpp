@@ -58,6 +58,7 @@ class FakeOperations : public TaskOperations {
   std::vector<std::string> order;
   LayerFailures failures;
   std::function<void()> during_apply;
+  std::string network_text;  // what the network step writes, when anything
   // Where a DEP exclusion works, so that the reports above carry no note.
   DepPolicy policy = DepPolicy::OptOut;
   ImageKind kind = ImageKind::Image32;
@@ -82,10 +83,11 @@ class FakeOperations : public TaskOperations {
     order.push_back("elevated");
     return false;  // a refused prompt changes nothing in the report
   }
-  void network_step_and_refresh(TaskWindow&, const std::string& path, bool no_network) override {
+  void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
     network_steps.push_back(no_network);
     network_paths.push_back(path);
     order.push_back("network");
+    if (!network_text.empty()) window.set_result(network_text);
   }
 };
 
@@ -177,11 +179,38 @@ TEST_F(TaskRunnerTest, ReportOfEveryChoice) {
   }
 }
 
-TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenStartThenNetwork) {
-  window.tick({OptionBox::Compat, OptionBox::Run, OptionBox::NoNetwork});
-  window.selection = 0;
+// The program starts only after its block: until then it would have the network.
+TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenNetworkThenStart) {
+  using B = OptionBox;
+  const struct {
+    const char* name;
+    std::vector<OptionBox> ticked;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"compat branch", {B::Compat, B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"plain branch", {B::Dep, B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"only run and no network", {B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"run without no network", {B::Admin, B::Run}, {"layers", "network", "elevated"}},
+      {"only run: nothing to start for", {B::Run}, {"layers", "network"}},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    for (OptionBox box : c.ticked) w.boxes[box] = true;
+    w.selection = 0;
+    run_tasks(w, o);
+    EXPECT_EQ(o.order, c.order) << c.name;
+  }
+}
+
+// A block that failed is shown, and the program is started all the same, as asked.
+TEST_F(TaskRunnerTest, FailedBlockIsReportedAndTheProgramStillStarts) {
+  window.tick({OptionBox::Run, OptionBox::NoNetwork});
+  ops.network_text = "未能禁止此程序连接网络，防火墙未接受规则\r\n";
   run_tasks(window, ops);
-  EXPECT_EQ(ops.order, (std::vector<std::string>{"layers", "elevated", "network"}));
+  EXPECT_EQ(window.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n");
+  EXPECT_EQ(ops.elevated, std::vector<std::string>{kPath});
+  EXPECT_EQ(ops.order, (std::vector<std::string>{"layers", "network", "elevated"}));
 }
 
 TEST_F(TaskRunnerTest, RevokeMessageIsNeverShownInTheCompatibilityBranch) {
