@@ -173,9 +173,8 @@ std::vector<int> frame_delays(const Picture& bitmap, UINT count) {
   return delays;
 }
 
-// A top-down 32-bit DIB of `width` x `height`; its pixels in `bits`. Its pages are taken from the
-// system only as frames are written into it.
-HBITMAP strip_bitmap(int width, int height, UINT32*& bits) {
+// A top-down 32-bit DIB of `width` x `height`; its pixels in `bits`.
+HBITMAP frame_bitmap(int width, int height, UINT32*& bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -236,23 +235,90 @@ void scale_into(const Picture& source, const Picture& target) {
   gdi_plus().draw_image(graphics.get(), source.image(), 0, 0, target.width(), target.height());
 }
 
-// The frames of one picture at one size: decoded into the strip when first drawn, in order (a GIF's
-// frames build on each other, so going forward is cheap), scaled once when decoded.
+// The frames of one picture at one size, decoded when first drawn, in order (a GIF's frames build on
+// each other, so going forward is cheap), scaled once when decoded. They are kept in one strip in
+// memory: a byte per pixel into the picture's colours while it has no more than 256 of them (a GIF
+// has at most 256 a frame, and ours share theirs) and no partly transparent pixel, else the
+// premultiplied pixels themselves. The frame on show, mirrored or not, is written out into one DIB
+// and drawn from there as before, so the strip needs no GDI object and a mirror image no strip.
 struct FrameStrip : AnimatedFrames {
   int id = 0;
   bool scaled = false;
-  mutable UniqueHgdiobj strip;
-  mutable UINT32* bits = nullptr;
-  mutable UniqueHgdiobj mirrored;
-  mutable UINT32* mirrored_bits = nullptr;
+  mutable bool indexed = true;
+  mutable std::vector<BYTE> indices;   // indexed: frame after frame
+  mutable std::vector<UINT32> colours;  // indexed: the premultiplied colour of each index
+  mutable std::vector<UINT32> pixels;   // otherwise: frame after frame
   mutable int decoded = 0;
-  mutable int mirrored_count = 0;
   mutable std::vector<bool> opaque;  // per decoded frame: copied, not blended
   mutable std::unique_ptr<Picture> scaling;
+  mutable UniqueHgdiobj shown;  // the frame on show
+  mutable UINT32* shown_bits = nullptr;
+  mutable int shown_frame = -1;
+  mutable bool shown_mirrored = false;
 
   bool complete() const { return decoded == frame_count(); }
-  UINT32* frame_bits(UINT32* base, int frame) const { return base + static_cast<std::size_t>(frame) * width * height; }
+  std::size_t frame_size() const { return static_cast<std::size_t>(width) * height; }
 };
+
+// The index of a premultiplied colour, added when new; -1 when the picture cannot be held in bytes.
+int colour_index(const FrameStrip& frames, UINT32 colour) {
+  const UINT32 alpha = colour >> 24;
+  if (alpha != 0 && alpha != 0xFF) return -1;
+  if (alpha == 0) colour = 0;
+  const auto found = std::find(frames.colours.begin(), frames.colours.end(), colour);
+  if (found != frames.colours.end()) return static_cast<int>(found - frames.colours.begin());
+  if (frames.colours.size() == 256) return -1;
+  frames.colours.push_back(colour);
+  return static_cast<int>(frames.colours.size()) - 1;
+}
+
+// From bytes to pixels, for a picture that turns out to need them.
+void hold_as_pixels(const FrameStrip& frames) {
+  frames.pixels.resize(frames.frame_size() * frames.frame_count());
+  for (std::size_t i = 0; i < frames.frame_size() * frames.decoded; ++i)
+    frames.pixels[i] = frames.colours[frames.indices[i]];
+  frames.indices = {};
+  frames.colours = {};
+  frames.indexed = false;
+}
+
+// Keeps one decoded frame in the strip.
+void keep_frame(const FrameStrip& frames, const std::vector<UINT32>& frame) {
+  const std::size_t start = frames.frame_size() * frames.decoded;
+  if (frames.indexed) {
+    frames.indices.resize(frames.frame_size() * frames.frame_count());
+    // Neighbouring pixels often share their colour: the last one found is tried first.
+    UINT32 last_colour = 0;
+    int last_index = -1;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const int index = last_index >= 0 && frame[i] == last_colour ? last_index : colour_index(frames, frame[i]);
+      if (index < 0) {
+        hold_as_pixels(frames);
+        break;
+      }
+      last_colour = frame[i];
+      last_index = index;
+      frames.indices[start + i] = static_cast<BYTE>(index);
+    }
+  }
+  if (!frames.indexed) std::copy(frame.begin(), frame.end(), frames.pixels.begin() + start);
+}
+
+// Writes frame `frame` out into the DIB on show, mirrored when asked.
+void show_frame(const FrameStrip& frames, int frame, bool mirrored) {
+  if (frames.shown_frame == frame && frames.shown_mirrored == mirrored) return;
+  const std::size_t start = frames.frame_size() * frame;
+  for (int y = 0; y < frames.height; ++y) {
+    UINT32* out = frames.shown_bits + static_cast<std::size_t>(y) * frames.width;
+    const std::size_t row = start + static_cast<std::size_t>(y) * frames.width;
+    for (int x = 0; x < frames.width; ++x) {
+      const std::size_t at = row + (mirrored ? frames.width - 1 - x : x);
+      out[x] = frames.indexed ? frames.colours[frames.indices[at]] : frames.pixels[at];
+    }
+  }
+  frames.shown_frame = frame;
+  frames.shown_mirrored = mirrored;
+}
 
 std::map<std::tuple<int, int, int>, std::unique_ptr<FrameStrip>>& strips() {
   static std::map<std::tuple<int, int, int>, std::unique_ptr<FrameStrip>> all;
@@ -286,49 +352,36 @@ void release_source_when_done(int id) {
 void decode_next(const FrameStrip& frames) {
   const int index = frames.decoded;
   const Picture* bitmap = picture(frames.id);
-  UINT32* out = frames.frame_bits(frames.bits, index);
+  std::vector<UINT32> frame(frames.frame_size(), 0);
   bool opaque = false;
   if (bitmap) {
     if (frames.frame_count() > 1) gdi_plus().select_frame(bitmap->image(), &kFrameDimensionTime, index);
     if (frames.scaled && !frames.scaling) frames.scaling = blank_bitmap({frames.width, frames.height});
     if (!frames.scaled) {
-      opaque = copy_frame(*bitmap, out);
+      opaque = copy_frame(*bitmap, frame.data());
     } else if (frames.scaling) {
       scale_into(*bitmap, *frames.scaling);
-      opaque = copy_frame(*frames.scaling, out);
+      opaque = copy_frame(*frames.scaling, frame.data());
     }
   }
+  // A scaled picture's edges are partly transparent: it is held as pixels from the start.
+  if (frames.scaled && frames.indexed && frames.decoded == 0) hold_as_pixels(frames);
+  keep_frame(frames, frame);
   frames.opaque.push_back(opaque);
   ++frames.decoded;
 }
 
-// Decodes the frames up to `frame`; false when the strip cannot be had.
+// Decodes the frames up to `frame`; false when the DIB on show cannot be had.
 bool decode_up_to(const FrameStrip& frames, int frame) {
-  if (!frames.strip) {
-    frames.strip.reset(strip_bitmap(frames.width, frames.height * frames.frame_count(), frames.bits));
-    if (!frames.strip) return false;
+  if (!frames.shown) {
+    frames.shown.reset(frame_bitmap(frames.width, frames.height, frames.shown_bits));
+    if (!frames.shown) return false;
   }
   if (frames.decoded > frame) return true;
   while (frames.decoded <= frame) decode_next(frames);
   if (frames.complete()) {
     frames.scaling.reset();
     release_source_when_done(frames.id);
-  }
-  return true;
-}
-
-// The mirror images, made from the decoded frames when a sprite first heads left.
-bool mirror_up_to(const FrameStrip& frames, int frame) {
-  if (!frames.mirrored) {
-    frames.mirrored.reset(strip_bitmap(frames.width, frames.height * frames.frame_count(), frames.mirrored_bits));
-    if (!frames.mirrored) return false;
-  }
-  for (; frames.mirrored_count <= frame; ++frames.mirrored_count) {
-    const UINT32* in = frames.frame_bits(frames.bits, frames.mirrored_count);
-    UINT32* out = frames.frame_bits(frames.mirrored_bits, frames.mirrored_count);
-    for (int y = 0; y < frames.height; ++y) {
-      std::reverse_copy(in + y * frames.width, in + (y + 1) * frames.width, out + y * frames.width);
-    }
   }
   return true;
 }
@@ -349,15 +402,14 @@ const AnimatedFrames* animated_picture(int id, int fit_width, int fit_height) {
 void draw_frame(HDC dc, HDC scratch, int x, int y, const AnimatedFrames& picture, int frame, bool mirrored) {
   const auto& frames = static_cast<const FrameStrip&>(picture);
   if (frame < 0 || frame >= frames.frame_count() || !decode_up_to(frames, frame)) return;
-  if (mirrored && !mirror_up_to(frames, frame)) return;
-  HGDIOBJ old = SelectObject(scratch, (mirrored ? frames.mirrored : frames.strip).get());
-  const int top = frame * frames.height;
+  show_frame(frames, frame, mirrored);
+  HGDIOBJ old = SelectObject(scratch, frames.shown.get());
   if (frames.opaque[frame]) {
-    BitBlt(dc, x, y, frames.width, frames.height, scratch, 0, top, SRCCOPY);
+    BitBlt(dc, x, y, frames.width, frames.height, scratch, 0, 0, SRCCOPY);
   } else {
     // gdi32's own blend: msimg32's AlphaBlend would be one more DLL looked up by name.
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, frames.width, frames.height, scratch, 0, top, frames.width, frames.height, blend);
+    GdiAlphaBlend(dc, x, y, frames.width, frames.height, scratch, 0, 0, frames.width, frames.height, blend);
   }
   SelectObject(scratch, old);
 }
@@ -377,7 +429,9 @@ PictureCosts picture_costs() {
   for (const auto& [key, frames] : strips()) {
     if (!frames) continue;
     costs.decoded_frames += frames->decoded;
-    costs.gdi_objects += (frames->strip ? 1 : 0) + (frames->mirrored ? 1 : 0);
+    costs.gdi_objects += frames->shown ? 1 : 0;
+    costs.held_bytes += frames->indices.size() + frames->colours.size() * sizeof(UINT32) +
+                        frames->pixels.size() * sizeof(UINT32) + (frames->shown ? frames->frame_size() * 4 : 0);
   }
   return costs;
 }

@@ -19,10 +19,10 @@ bool pictures_started();
 // Draws the first frame of picture resource `id` into `area`, scaled to fit it.
 void draw_picture(HDC dc, const RECT& area, int id);
 
-// The frames of an animated picture resource, as premultiplied 32-bit pixels in one DIB strip, frame
-// i at rows i * height onwards (and a mirrored strip, for a sprite heading left, made when first
-// drawn). A frame is decoded when it is first drawn, in order; the picture's size and delays are
-// known at once.
+// The frames of an animated picture resource, held in one strip (a byte a pixel where the picture's
+// colours allow), the frame on show written out into one 32-bit DIB, mirrored for a sprite heading
+// left. A frame is decoded when it is first drawn, in order; the picture's size and delays are known
+// at once.
 struct AnimatedFrames {
   int width = 0, height = 0;
   std::vector<int> delays_ms;
@@ -34,16 +34,17 @@ struct AnimatedFrames {
 const AnimatedFrames* animated_picture(int id, int fit_width = 0, int fit_height = 0);
 
 // Draws one frame at x, y at its own size, blending its transparent pixels; `scratch` is a memory
-// DC the strip is selected into meanwhile.
+// DC the frame is selected into meanwhile.
 void draw_frame(HDC dc, HDC scratch, int x, int y, const AnimatedFrames& picture, int frame, bool mirrored);
 
 // Draws one frame of picture resource `id` scaled down to fit `area` (never up), centred in it.
 void draw_frame_fitted(HDC dc, const RECT& area, int id, int frame);
 
-// How many frames are decoded and how many GDI objects the pictures hold, for the benches and tests.
+// How many frames are decoded, and the GDI objects and bytes the pictures hold, for benches and tests.
 struct PictureCosts {
   int decoded_frames = 0;
   int gdi_objects = 0;
+  std::size_t held_bytes = 0;
 };
 PictureCosts picture_costs();
 

@@ -1,6 +1,6 @@
 // Pictures: an animated picture costs what it shows. Its frames are decoded as they are first drawn,
-// all of them live in one DIB strip (and one more for the mirror images, made only when a sprite
-// first heads left), and a mirrored frame is the frame's mirror image.
+// all of them live in one strip, and one DIB holds the frame on show; a mirrored frame is the frame's
+// mirror image.
 #include "app/pictures_win32.h"
 
 #include <gtest/gtest.h>
@@ -48,23 +48,25 @@ class Surface {
 };
 
 TEST(AnimatedPictures, FramesAreDecodedWhenFirstDrawnIntoOneStrip) {
-  // A size no window asks for: a picture of this process's own.
-  const AnimatedFrames* walker = animated_picture(PRAVEX_PICTURE_WALKER, 150, 40);
+  // A fit size no window asks for (and larger than the picture, so never scaled up): frames of their own.
+  const AnimatedFrames* walker = animated_picture(PRAVEX_PICTURE_WALKER, 400, 100);
   ASSERT_NE(walker, nullptr);
   EXPECT_EQ(walker->frame_count(), 24);
-  EXPECT_EQ(walker->width, 150);  // 297 x 46 scaled to fit 150 x 40
-  EXPECT_EQ(walker->height, 23);
+  EXPECT_EQ(walker->width, 297);
+  EXPECT_EQ(walker->height, 46);
   const PictureCosts before = picture_costs();
   Surface surface(walker->width, walker->height, RGB(236, 236, 236));
   draw_frame(surface.dc(), surface.scratch(), 0, 0, *walker, 2, false);
   PictureCosts now = picture_costs();
   EXPECT_EQ(now.decoded_frames - before.decoded_frames, 3) << "frames up to the one drawn, no more";
-  EXPECT_EQ(now.gdi_objects - before.gdi_objects, 1) << "one strip";
+  EXPECT_EQ(now.gdi_objects - before.gdi_objects, 1) << "one DIB, for the frame on show";
   draw_frame(surface.dc(), surface.scratch(), 0, 0, *walker, 23, false);
   draw_frame(surface.dc(), surface.scratch(), 0, 0, *walker, 5, true);
   now = picture_costs();
   EXPECT_EQ(now.decoded_frames - before.decoded_frames, 24);
-  EXPECT_EQ(now.gdi_objects - before.gdi_objects, 2) << "every frame in the strip, the mirror images in one more";
+  EXPECT_EQ(now.gdi_objects - before.gdi_objects, 1) << "still one DIB, mirrored frames included";
+  // 297 x 46 pixels in 24 frames: a byte each, the colours, and the DIB of the frame on show.
+  EXPECT_LE(now.held_bytes - before.held_bytes, 297u * 46 * 24 + 256 * 4 + 297 * 46 * 4);
 }
 
 TEST(AnimatedPictures, AMirroredFrameIsTheFramesMirrorImage) {
@@ -86,6 +88,28 @@ TEST(AnimatedPictures, AMirroredFrameIsTheFramesMirrorImage) {
     EXPECT_EQ(differing, 0) << "frame " << frame;
     EXPECT_GT(drawn, w * h / 50) << "frame " << frame << " shows the walker";
   }
+}
+
+TEST(AnimatedPictures, AScaledPictureKeepsItsSoftEdges) {
+  // Scaled to half its size, the walker's edges are partly transparent: they are blended, not cut.
+  const AnimatedFrames* walker = animated_picture(PRAVEX_PICTURE_WALKER, 150, 40);
+  ASSERT_NE(walker, nullptr);
+  EXPECT_EQ(walker->width, 150);
+  EXPECT_EQ(walker->height, 23);
+  Surface black(walker->width, walker->height, RGB(0, 0, 0));
+  Surface white(walker->width, walker->height, RGB(255, 255, 255));
+  draw_frame(black.dc(), black.scratch(), 0, 0, *walker, 0, false);
+  draw_frame(white.dc(), white.scratch(), 0, 0, *walker, 0, false);
+  int see_through = 0, part_through = 0;
+  for (int y = 0; y < walker->height; ++y) {
+    for (int x = 0; x < walker->width; ++x) {
+      const UINT32 on_black = black.pixel(x, y), on_white = white.pixel(x, y);
+      if (on_black == 0 && on_white == 0x00FFFFFF) ++see_through;
+      else if (on_black != on_white && on_black != 0 && on_white != 0x00FFFFFF) ++part_through;
+    }
+  }
+  EXPECT_GT(see_through, 0) << "the background shows around the walker";
+  EXPECT_GT(part_through, 0) << "and partly through its scaled edges";
 }
 
 TEST(AnimatedPictures, AFrameOutsideThePictureDrawsNothing) {

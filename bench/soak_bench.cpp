@@ -104,6 +104,14 @@ void soak(const char* name, int count, const std::function<void(int)>& step) {
               (GetTickCount() - start) / 1000.0);
 }
 
+void serve_for(DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < ms) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    pump_messages();
+  }
+}
+
 void click(MainWindow& window, int id) { SendMessageA(window.control(id), BM_CLICK, 0, 0); }
 
 void tick_box(MainWindow& window, int id, bool ticked) {
@@ -147,7 +155,9 @@ int main(int argc, char** argv) {
   MainWindow& window = main_window();
   run_creation_step(window);
   ShowWindow(window.window, SW_SHOW);
-  pump_messages();
+  // The header plays on meanwhile; its frames are decoded in its first walk there and back, so that
+  // is let pass first.
+  serve_for(7000);
   std::printf("soak of the tool's window in one process%s\n",
               divisor > 1 ? (" (counts divided by " + std::to_string(divisor) + ")").c_str() : "");
   std::printf("GDI objects are counted in the process's GDI handle table; private bytes as the system reports "

@@ -16,6 +16,8 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/pictures_win32.h"
+#include "app/resource_ids.h"
+#include "app/startup_hooks_win32.h"
 #include "base/system_library_win32.h"
 #include "bench/process_objects.h"
 
@@ -86,8 +88,10 @@ void serve_for(int ms) {
 }  // namespace
 }  // namespace pravex
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pravex;
+  // "split": the pictures' part of the creation step is taken first, and the rest of it in its parts.
+  const bool split_pictures = argc > 1 && std::string(argv[1]) == "split";
   g_last = mark();
   std::printf("start-up of the tool's window in this process, step by step (%s build)\n",
               sizeof(void*) == 8 ? "64-bit" : "32-bit");
@@ -100,7 +104,22 @@ int main() {
   });
   step("OLE", [] { OleInitialize(nullptr); });
   step("main window and its controls", [] { create_main_window(GetModuleHandleA(nullptr)); });
-  step("creation step", [] { run_creation_step(main_window()); });
+  if (split_pictures) {
+    // The pictures' share of the creation step: GDI+ started, and the header's pictures read.
+    step("GDI+ started", [] { start_pictures(); });
+    step("pictures read (sizes, delays)", [] {
+      for (int id : {PRAVEX_PICTURE_HEADER, PRAVEX_PICTURE_WALKER}) animated_picture(id);
+    });
+  }
+  if (split_pictures) {
+    // The creation step's parts that belong to other parts of the shell (its own are small).
+    step("settings file", [] { create_settings_file_at_start(main_window()); });
+    step("settings restore started", [] { start_settings_restore(main_window()); });
+    step("file drops registered", [] { register_file_drops(main_window()); });
+    step("header animation started", [] { start_header_animation(main_window()); });
+  } else {
+    step("creation step", [] { run_creation_step(main_window()); });
+  }
   step("shown and painted", [] {
     ShowWindow(main_window().window, SW_SHOWNORMAL);
     UpdateWindow(main_window().window);
