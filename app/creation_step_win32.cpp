@@ -5,6 +5,7 @@
 #include "app/main_window_win32.h"
 #include "app/startup_hooks_win32.h"
 #include "base/win32_window_text.h"
+#include "sysinfo/version_naming.h"
 #include "sysinfo/windows_version.h"
 
 namespace pravex {
@@ -19,14 +20,14 @@ void collapse(MainWindow& window) {
 
 // "Windows 8" is offered only where the running release knows it.
 void trim_compat_list(MainWindow& window) {
-  if (windows_version_text(false, false, false, false) == "Windows 10") return;
-  if (windows_version_text(false, false, false, false) == "Windows 8") return;
+  if (offers_windows_8_mode(windows_version_text(false, false, false, false))) return;
   SendMessageA(window.control(ids::kCompatList), CB_DELETESTRING, 7, 0);
 }
 
 void show_start_text(MainWindow& window) {
-  set_window_text(window.control(ids::kResultBox), "当前系统为 " + windows_version_text(false, false, false, false) +
-                                                       "\r\n本工具非辅助非外挂打包者如何使用与本工具作者无关");
+  set_window_text(window.control(ids::kResultBox),
+                  "当前系统为 " + windows_version_text(false, false, false, false) +
+                      "\r\n本工具非辅助非外挂打包者如何使用与本工具作者无关");
 }
 
 // The tool itself runs without Data Execution Prevention where the system lets a process choose.

@@ -51,23 +51,41 @@ std::string nt6_name(const VersionFacts& facts, const char* workstation, const c
   return is_workstation(facts) ? workstation : server;
 }
 
+// Windows 11 and the later servers still report 10.0; only the build tells them apart.
+constexpr std::uint16_t kFirstWindows11Build = 22000;
+
+struct ServerBuildRow {
+  std::uint16_t first_build;
+  const char* name;
+};
+
+// Newest first: the first row whose build is reached names the server.
+constexpr std::array kServerReleases = {
+    ServerBuildRow{26100, "Windows Server 2025"},
+    ServerBuildRow{20348, "Windows Server 2022"},
+    ServerBuildRow{17763, "Windows Server 2019"},
+};
+
+std::string windows_10_server_name(std::uint16_t build) {
+  for (const auto& row : kServerReleases) {
+    if (build >= row.first_build) return row.name;
+  }
+  return "Windows Server 2016";
+}
+
 std::string windows_10_name(const VersionFacts& facts) {
   if (facts.minor != 0) return "";
-  return nt6_name(facts, "Windows 10", "Windows Server 2016");
+  if (!is_workstation(facts)) return windows_10_server_name(facts.build);
+  return facts.build >= kFirstWindows11Build ? "Windows 11" : "Windows 10";
 }
 
 std::string windows_6_name(const VersionFacts& facts) {
   switch (facts.minor) {
-    case 0:
-      return nt6_name(facts, "Windows Vista", "Windows Server 2008");
-    case 1:
-      return nt6_name(facts, "Windows 7", "Windows Server 2008 R2");
-    case 2:
-      return nt6_name(facts, "Windows 8", "Windows Server 2012");
-    case 3:
-      return nt6_name(facts, "Windows 8.1", "Windows Server 2012 R2");
-    default:
-      return "";
+    case 0: return nt6_name(facts, "Windows Vista", "Windows Server 2008");
+    case 1: return nt6_name(facts, "Windows 7", "Windows Server 2008 R2");
+    case 2: return nt6_name(facts, "Windows 8", "Windows Server 2012");
+    case 3: return nt6_name(facts, "Windows 8.1", "Windows Server 2012 R2");
+    default: return "";
   }
 }
 
@@ -158,6 +176,10 @@ std::string compose_version_text(const VersionFacts& facts, LateVersionFacts& la
   if (options.with_build) detail += (detail.empty() ? "Build:" : ",Build:") + build_text(facts, late);
   if (!detail.empty()) text += " (" + detail + ")";
   return text;
+}
+
+bool offers_windows_8_mode(const std::string& release_name) {
+  return release_name == "Windows 11" || release_name == "Windows 10" || release_name == "Windows 8";
 }
 
 std::string compose_version_text(const VersionRecord& record, VersionTextOptions options) {

@@ -81,6 +81,10 @@ ReleaseName name_release(const VersionFacts& facts, LateVersionFacts& late);
 // The edition by product-info type; empty for a type the table does not list.
 std::string edition_name(std::uint32_t product_info_type);
 
+// Whether the compatibility list keeps its "Windows 8" entry on the release of that name: only the
+// releases that know that mode offer it.
+bool offers_windows_8_mode(const std::string& release_name);
+
 // What an unnamed release below 6.0 shows: the raw version numbers.
 std::string version_failure_text(std::uint32_t major, std::uint32_t minor);
 

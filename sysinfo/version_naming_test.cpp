@@ -91,7 +91,7 @@ std::vector<NameCase> name_cases() {
   const std::string failure = "获取失败，请检查版本:";
   return {
       {"10.0 workstation", record_of(10, 0), "Windows 10", ""},
-      {"Windows 11 reports 10.0", with_build(record_of(10, 0), 22631), "Windows 10", ""},
+      {"Windows 11 reports 10.0", with_build(record_of(10, 0), 22631), "Windows 11", ""},
       {"10.0 server", record_of(10, 0, kServer), "Windows Server 2016", ""},
       {"10.0 domain controller", record_of(10, 0, kDomainController), "Windows Server 2016", ""},
       {"10.1", record_of(10, 1), "", ""},
@@ -321,6 +321,49 @@ std::vector<ComposeCase> compose_cases() {
       {"every option on the failure text", with_build(record_of(4, 0), 1381), kAllOptions,
        "获取失败，请检查版本:4.0  x86 (Build:1381)"},
   };
+}
+
+// 10.0 is named by its build: each row once without options and once with the build option.
+struct BuildNameCase {
+  std::uint8_t product_type;
+  std::uint16_t build;
+  const char* name;
+  const char* with_build_option;
+};
+
+constexpr BuildNameCase kBuildNameCases[] = {
+    {kWorkstation, 10240, "Windows 10", "Windows 10 (Build:10240)"},
+    {kWorkstation, 19045, "Windows 10", "Windows 10 (Build:19045)"},
+    {kWorkstation, 21999, "Windows 10", "Windows 10 (Build:21999)"},
+    {kWorkstation, 22000, "Windows 11", "Windows 11 (Build:22000)"},
+    {kWorkstation, 22631, "Windows 11", "Windows 11 (Build:22631)"},
+    {kWorkstation, 26100, "Windows 11", "Windows 11 (Build:26100)"},
+    {kServer, 14393, "Windows Server 2016", "Windows Server 2016 (Build:14393)"},
+    {kServer, 17762, "Windows Server 2016", "Windows Server 2016 (Build:17762)"},
+    {kServer, 17763, "Windows Server 2019", "Windows Server 2019 (Build:17763)"},
+    {kServer, 20347, "Windows Server 2019", "Windows Server 2019 (Build:20347)"},
+    {kServer, 20348, "Windows Server 2022", "Windows Server 2022 (Build:20348)"},
+    {kServer, 26099, "Windows Server 2022", "Windows Server 2022 (Build:26099)"},
+    {kServer, 26100, "Windows Server 2025", "Windows Server 2025 (Build:26100)"},
+    {kDomainController, 20348, "Windows Server 2022", "Windows Server 2022 (Build:20348)"},
+};
+
+TEST(VersionNaming, TenPointZeroIsNamedByItsBuild) {
+  for (const auto& c : kBuildNameCases) {
+    const VersionRecord record = with_build(record_of(10, 0, c.product_type), c.build);
+    EXPECT_EQ(compose_version_text(record, kNoOptions), c.name) << c.build;
+    EXPECT_EQ(compose_version_text(record, {false, false, false, true}), c.with_build_option) << c.build;
+  }
+}
+
+// The compatibility list loses its "Windows 8" entry on every release but those that know the mode.
+TEST(VersionNaming, WindowsEightModeIsOfferedOnReleasesThatKnowIt) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Windows 11", true},           {"Windows 10", true}, {"Windows 8", true},
+      {"Windows 8.1", false},         {"Windows 7", false}, {"Windows Server 2016", false},
+      {"Windows Server 2025", false}, {"", false},          {"Windows 11 ", false},
+  };
+  for (const auto& [name, offered] : cases) EXPECT_EQ(offers_windows_8_mode(name), offered) << name;
 }
 
 TEST(VersionNaming, CompositionOptions) {

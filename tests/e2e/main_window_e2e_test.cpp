@@ -1,9 +1,11 @@
 // The main window as a user and a screen reader meet it: geometry, captions, classes, the start
 // text, the popup menus, the list panel, and the ways the window ends.
-#include <windows.h>
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "tests/e2e/harness.h"
@@ -31,6 +33,62 @@ TEST_F(MainWindowTest, StartsCollapsedAndNamesTheRelease) {
   EXPECT_EQ(entries, prefix_kind() == "win10" ? 8 : 7);
   EXPECT_EQ(text_of(app.control(ids::kPathBox)), "将文件拖入此处或点…导入文件");
   save_screenshot("main-window", app.main());
+}
+
+// Sets a text value in both registry views for the life of a test and puts back what was there.
+class ScopedCurrentVersionText {
+ public:
+  ScopedCurrentVersionText(const char* name, const std::string& text) : name_(name) {
+    for (const REGSAM view : kViews) {
+      std::string old;
+      DWORD type = 0;
+      saved_.push_back({view, registry_value(HKEY_LOCAL_MACHINE, kKey, name_, view, old, type), old});
+      write(view, text);
+    }
+  }
+  ~ScopedCurrentVersionText() {
+    for (const auto& [view, existed, old] : saved_) {
+      if (existed) {
+        write(view, old);
+      } else {
+        remove_registry_value(HKEY_LOCAL_MACHINE, kKey, name_, view);
+      }
+    }
+  }
+  ScopedCurrentVersionText(const ScopedCurrentVersionText&) = delete;
+  ScopedCurrentVersionText& operator=(const ScopedCurrentVersionText&) = delete;
+
+ private:
+  static constexpr const char* kKey = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+  static constexpr REGSAM kViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+  struct Saved {
+    REGSAM view;
+    bool existed;
+    std::string text;
+  };
+
+  void write(REGSAM view, const std::string& text) const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_SET_VALUE | view, &key) != ERROR_SUCCESS) return;
+    RegSetValueExA(key, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+  }
+
+  std::string name_;
+  std::vector<Saved> saved_;
+};
+
+// Windows 11 still reports 10.0; its build names it, and it keeps every compatibility mode.
+TEST(MainWindowRelease, ABuildOfWindows11IsNamedWindows11AndKeepsEveryMode) {
+  if (prefix_kind() != "win10") GTEST_SKIP() << "only a Windows 10 prefix can report a Windows 11 build";
+  const ScopedCurrentVersionText build_number("CurrentBuildNumber", "22631");
+  const ScopedCurrentVersionText build("CurrentBuild", "22631");
+  PravexApp app;
+  ASSERT_TRUE(app.main()) << "Pravex.exe showed no main window";
+  EXPECT_EQ(text_of(app.control(ids::kResultBox)),
+            "当前系统为 Windows 11\r\n本工具非辅助非外挂打包者如何使用与本工具作者无关");
+  EXPECT_EQ(SendMessageA(app.control(ids::kCompatList), CB_GETCOUNT, 0, 0), 8);
 }
 
 TEST_F(MainWindowTest, IsAFramelessTopmostToolWindow) {
@@ -182,10 +240,12 @@ TEST_F(MainWindowTest, SurfaceDragsTheWindowAndControlsStayClickable) {
 
 HWND find_popup_menu() {
   HWND menu = nullptr;
-  wait_until([&menu] {
-    menu = FindWindowA("#32768", nullptr);
-    return menu && IsWindowVisible(menu);
-  }, 5000);
+  wait_until(
+      [&menu] {
+        menu = FindWindowA("#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+      },
+      5000);
   return menu;
 }
 
@@ -265,8 +325,9 @@ TEST(MainWindowContainers, CloseSentToAContainerClosesTheWindowAndNeverTheContai
     int id;
     const char* what;
   } cases[] = {
-      {ids::kOptionsGroup, "options group"}, {ids::kListPanel, "list panel"}, {ids::kBodyFrame, "body frame"},
-      {ids::kTitleStrip, "title strip"},     {ids::kCloseHolder, "holder"},   {ids::kHeaderAnimation, "sprite canvas"},
+      {ids::kOptionsGroup, "options group"}, {ids::kListPanel, "list panel"},
+      {ids::kBodyFrame, "body frame"},       {ids::kTitleStrip, "title strip"},
+      {ids::kCloseHolder, "holder"},         {ids::kHeaderAnimation, "sprite canvas"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
