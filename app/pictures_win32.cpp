@@ -304,16 +304,29 @@ void keep_frame(const FrameStrip& frames, const std::vector<UINT32>& frame) {
   if (!frames.indexed) std::copy(frame.begin(), frame.end(), frames.pixels.begin() + start);
 }
 
+// One row out into the DIB on show, through the colours or as it is, mirrored when asked. It runs
+// at every frame change of the header, so it stays a plain loop.
+template <typename Source, typename Colour>
+void write_row(const Source* in, UINT32* out, int width, bool mirrored, Colour colour) {
+  if (mirrored) {
+    for (int x = 0; x < width; ++x) out[x] = colour(in[width - 1 - x]);
+  } else {
+    for (int x = 0; x < width; ++x) out[x] = colour(in[x]);
+  }
+}
+
 // Writes frame `frame` out into the DIB on show, mirrored when asked.
 void show_frame(const FrameStrip& frames, int frame, bool mirrored) {
   if (frames.shown_frame == frame && frames.shown_mirrored == mirrored) return;
   const std::size_t start = frames.frame_size() * frame;
+  const UINT32* colours = frames.colours.data();
   for (int y = 0; y < frames.height; ++y) {
     UINT32* out = frames.shown_bits + static_cast<std::size_t>(y) * frames.width;
     const std::size_t row = start + static_cast<std::size_t>(y) * frames.width;
-    for (int x = 0; x < frames.width; ++x) {
-      const std::size_t at = row + (mirrored ? frames.width - 1 - x : x);
-      out[x] = frames.indexed ? frames.colours[frames.indices[at]] : frames.pixels[at];
+    if (frames.indexed) {
+      write_row(frames.indices.data() + row, out, frames.width, mirrored, [colours](BYTE i) { return colours[i]; });
+    } else {
+      write_row(frames.pixels.data() + row, out, frames.width, mirrored, [](UINT32 p) { return p; });
     }
   }
   frames.shown_frame = frame;

@@ -112,6 +112,16 @@ void serve_for(DWORD ms) {
   }
 }
 
+// The tool's GBK text, for a terminal that shows UTF-8.
+std::string utf8(const std::string& text) {
+  const std::wstring wide = wide_from_code_page(text, 936);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                       nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
 void click(MainWindow& window, int id) { SendMessageA(window.control(id), BM_CLICK, 0, 0); }
 
 void tick_box(MainWindow& window, int id, bool ticked) {
@@ -167,6 +177,7 @@ int main(int argc, char** argv) {
   prepare_tasks(window, target);
   soak("task runs (layers and network block of one program)", 1000 / divisor,
        [&](int) { click(window, ids::kExecuteButton); });
+  std::printf("the last run's result text:\n%s\n", utf8(window_text(window.control(ids::kResultBox))).c_str());
 
   const Data data = make_data(1000, target);
   soak("fills of each of the three lists from 1,000 values", 1000 / divisor, [&](int) {

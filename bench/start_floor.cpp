@@ -44,17 +44,8 @@ HWND control(const std::array<HWND, kFloorRows.size()>& controls, int id) {
 }
 
 void fill_like_the_tool(const std::array<HWND, kFloorRows.size()>& controls) {
-  HWND combo = control(controls, ids::kCompatList);
-  for (const char* entry : kCompatEntries) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-  HWND list_view = control(controls, ids::kListView);
-  for (std::size_t i = 0; i < kListViewColumns.size(); ++i) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(kListViewColumns[i].caption);
-    column.cx = kListViewColumns[i].width;
-    column.iSubItem = static_cast<int>(i);
-    SendMessageA(list_view, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-  }
+  fill_compat_list(control(controls, ids::kCompatList));
+  add_list_columns(control(controls, ids::kListView));
   set_window_text(control(controls, ids::kResultBox), "当前系统为 " + windows_version_text(false, false, false, false) +
                                                           "\r\n本工具非辅助非外挂打包者如何使用与本工具作者无关");
 }
