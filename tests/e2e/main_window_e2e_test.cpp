@@ -1,8 +1,10 @@
 // The main window as a user and a screen reader meet it: geometry, captions, classes, the start
 // text, the popup menus, the list panel, and the ways the window ends.
-#include <commctrl.h>
-#include <gtest/gtest.h>
 #include <windows.h>
+// clang-format off
+#include <commctrl.h>
+// clang-format on
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
