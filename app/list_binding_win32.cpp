@@ -2,6 +2,7 @@
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "lists/permission_lists_win32.h"
+#include "network/unblocking_win32.h"
 #include "tasks/task_runner.h"
 
 namespace pravex {
@@ -15,6 +16,8 @@ ListControls list_controls(const MainWindow& window) {
 }  // namespace
 
 void fill_list(MainWindow& window, int mode) { fill_list(list_controls(window), mode); }
+
+void show_dep_list_note(MainWindow& window) { show_dep_list_note(list_controls(window)); }
 
 // Unblocking waits for netsh while the window serves messages: no run may start meanwhile, and a
 // removal asked for during a run does nothing.

@@ -27,6 +27,7 @@ void set_panel(MainWindow& window, bool open, int mode) {
 void toggle_list(MainWindow& window, int mode) {
   const bool close = expanded(window) && (window.list_mode == 0 || window.list_mode == mode);
   set_panel(window, !close, mode);
+  if (!close && mode == 2) show_dep_list_note(window);
   fill_list(window, mode);
 }
 

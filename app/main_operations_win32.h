@@ -25,6 +25,8 @@ void run_tasks_on_window(MainWindow& window);
 
 // List panel: opens, switches or closes the panel for list `mode` (1, 2 or 3), then fills it.
 void toggle_list(MainWindow& window, int mode);
+// The DEP list's line about the system policy, shown when that list opens.
+void show_dep_list_note(MainWindow& window);
 void fill_list(MainWindow& window, int mode);
 void remove_selected_permission(MainWindow& window);
 

@@ -1,13 +1,15 @@
 // The task runner's view of the main window: the path box, the option boxes, the compatibility
 // list, the result box, and for the network step the list panel.
 #include <windows.h>
+// clang-format off
 #include <commctrl.h>
+// clang-format on
 
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
 #include "app/skin_win32.h"
 #include "base/win32_window_text.h"
-#include "tasks/task_runner_win32.h"
+#include "network/network_step_win32.h"
 
 namespace pravex {
 
@@ -37,7 +39,9 @@ class MainTaskWindow : public TaskWindow, public NetworkWindow {
     return static_cast<int>(SendMessageA(window_.control(ids::kCompatList), CB_GETCURSEL, 0, 0));
   }
   std::string compat_text() override { return window_text(window_.control(ids::kCompatList)); }
-  void set_result(const std::string& text) override { set_window_text(window_.control(ids::kResultBox), text); }
+  void set_result(const std::string& text) override {
+    set_window_text(window_.control(ids::kResultBox), text);
+  }
   void append_result(const std::string& text) override {
     append_window_text(window_.control(ids::kResultBox), text);
   }

@@ -19,8 +19,8 @@
 #include "lists/permission_lists.h"
 #include "lists/permission_lists_win32.h"
 #include "lists/registry_values_win32.h"
+#include "registry/registry_views_win32.h"
 #include "tasks/layer_string.h"
-#include "tasks/registry_views_win32.h"
 
 namespace pravex {
 namespace {
@@ -46,24 +46,29 @@ auto timed_into(double& total_ms, F call) {
 // system's and the version resource's; the rest of a fill is the tool's own.
 class TimedSystem : public ListSystem {
  public:
-  std::string enumerate_registry_values(int root, const std::string& key_path) override {
-    const double start = now_ms();
-    const auto values = read_registry_values(root, key_path);
-    system_ms += now_ms() - start;
-    return compose_value_lines(values);  // composing the lines is ours
+  ValueListing read_values(int root, const std::string& key_path) override {
+    return timed_into(system_ms, [&] { return real_.read_values(root, key_path); });
   }
-  bool file_exists(const std::string& path) override {
+  bool file_exists(const std::u16string& path) override {
     return timed_into(system_ms, [&] { return real_.file_exists(path); });
   }
-  std::string file_description(const std::string& path) override {
+  std::string file_description(const std::u16string& path) override {
     return timed_into(system_ms, [&] { return real_.file_description(path); });
   }
-  std::string describe_layers(const std::string& path) override {
-    return timed_into(system_ms, [&] { return real_.describe_layers(path); });
+  std::optional<std::string> read_value_text(int, const std::string&, const std::u16string&) override {
+    return std::nullopt;
   }
-  bool delete_registry_value(int, const std::string&, const std::string&) override { return false; }
+  bool write_value_text(int, const std::string&, const std::u16string&, const std::string&) override {
+    return false;
+  }
+  bool delete_value(int, const std::string&, const std::u16string&) override { return false; }
   bool delete_block_rule(const std::string&) override { return false; }
   std::optional<bool> block_rule_exists(const std::string&) override { return std::nullopt; }
+  DepPolicy dep_policy() override { return real_.dep_policy(); }
+  UserHive user_hive() override { return real_.user_hive(); }
+  ImageKind image_kind(const std::u16string& path) override {
+    return timed_into(system_ms, [&] { return real_.image_kind(path); });
+  }
 
   double system_ms = 0;
 
@@ -101,7 +106,12 @@ class TimedListWindow : public ListWindow {
   void set_row_colours(int row, unsigned long text, unsigned long background) override {
     timed_void([&] { real_.set_row_colours(row, text, background); });
   }
+  void set_row_value_name(int row, const std::u16string& name) override {
+    timed_void([&] { real_.set_row_value_name(row, name); });
+  }
+  std::u16string row_value_name(int row) override { return real_.row_value_name(row); }
   void set_result(const std::string& text) override { real_.set_result(text); }
+  void append_result(const std::string& text) override { real_.append_result(text); }
 
   double list_view_ms = 0;
 

@@ -3,7 +3,7 @@
 
 #include "firewall/firewall_win32.h"
 #include "firewall/message_wait_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 

@@ -38,4 +38,10 @@ int ListRowTable::find_row(std::uintptr_t list_view, std::string_view text, std:
   return -1;
 }
 
+std::size_t whole_utf16_units(std::u16string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  const bool cuts_pair = limit > 0 && text[limit - 1] >= 0xD800 && text[limit - 1] <= 0xDBFF;
+  return cuts_pair ? limit - 1 : limit;
+}
+
 }  // namespace pravex

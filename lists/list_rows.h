@@ -13,6 +13,10 @@ namespace pravex {
 
 using ListRow = std::array<std::string, 3>;
 
+// The longest start of UTF-16 text, at most limit units, that does not cut a surrogate pair, so a
+// cell too narrow for its text shows as much of it as fits.
+std::size_t whole_utf16_units(std::u16string_view text, std::size_t limit);
+
 class ListRowTable {
  public:
   // The list view's rows, made empty on first use.

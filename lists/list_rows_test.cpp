@@ -39,5 +39,14 @@ TEST(ListRowTable, TypedTextFindsARowByItsFirstCell) {
   EXPECT_EQ(table.find_row(2, "p", 0, true, true), -1);
 }
 
+TEST(ListRows, WideTextIsCutAtAWholeCharacter) {
+  const std::u16string text = u"ab\U0001F600c";  // a, b, a surrogate pair, c
+  const struct {
+    std::size_t limit;
+    std::size_t units;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 4}, {5, 5}, {100, 5}};
+  for (const auto& c : cases) EXPECT_EQ(whole_utf16_units(text, c.limit), c.units) << c.limit;
+}
+
 }  // namespace
 }  // namespace pravex

@@ -8,6 +8,7 @@
 
 #include "base/gbk_text.h"
 #include "base/replaced_procedures_win32.h"
+#include "base/win32_window_text.h"
 
 namespace pravex {
 
@@ -69,10 +70,13 @@ bool answer_display_info(LPARAM lparam) {
     std::memcpy(item.pszText, text.data(), length);
     item.pszText[length] = '\0';
   } else {
+    // Converted whole first: a buffer too small for the whole text must still show its start.
+    const std::wstring whole = wide_from_code_page(text, CP_ACP);
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(whole.data()), whole.size());
+    const std::size_t length = whole_utf16_units(units, static_cast<std::size_t>(item.cchTextMax - 1));
     auto* wide = reinterpret_cast<wchar_t*>(item.pszText);
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, item.cchTextMax - 1);
-    wide[length > 0 ? length : 0] = L'\0';
+    std::memcpy(wide, whole.data(), length * sizeof(wchar_t));
+    wide[length] = L'\0';
   }
   return true;
 }

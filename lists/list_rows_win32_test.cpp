@@ -58,6 +58,25 @@ TEST_F(ListRowsTest, ShortBufferNeverCutsACharacterInHalf) {
   EXPECT_EQ(text(0, 0, 4), "ab");
 }
 
+// A view that asks in UTF-16 with a short buffer gets as much of the text as fits, never an empty cell.
+TEST_F(ListRowsTest, ShortWideBufferShowsTheStartOfTheText) {
+  held_rows(list_) = {{"ab演示", "", ""}};
+  const struct {
+    int buffer_size;
+    const wchar_t* shown;
+  } cases[] = {{1, L""}, {3, L"ab"}, {4, L"ab\u6F14"}, {5, L"ab\u6F14\u793A"}, {64, L"ab\u6F14\u793A"}};
+  for (const auto& c : cases) {
+    std::wstring buffer(64, L'\x7f');
+    NMLVDISPINFOW info{};
+    info.hdr = {list_, 0, LVN_GETDISPINFOW};
+    info.item.mask = LVIF_TEXT;
+    info.item.pszText = buffer.data();
+    info.item.cchTextMax = c.buffer_size;
+    ASSERT_TRUE(answer_display_info(reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(std::wstring(buffer.c_str()), c.shown) << c.buffer_size;
+  }
+}
+
 TEST_F(ListRowsTest, FindingByTypedTextAsksTheHeldRows) {
   held_rows(list_) = {{"alpha", "", ""}, {"Beta", "", ""}, {"beta 2", "", ""}};
   SendMessageA(list_, LVM_SETITEMCOUNT, 3, 0);

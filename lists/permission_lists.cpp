@@ -1,67 +1,101 @@
 #include "lists/permission_lists.h"
 
+#include <algorithm>
+
 #include "base/gbk_text.h"
 #include "lists/stored_key_texts.h"
 #include "lists/stored_text.h"
-#include "lists/value_lines.h"
-#include "lists/unblocking.h"
+#include "tasks/layer_description.h"
+#include "tasks/layer_string.h"
 
 namespace pravex {
 
 namespace {
-
-// Unblocking's view of the system: the firewall and the records under the stored record key.
-class ListUnblockOperations : public UnblockOperations {
- public:
-  explicit ListUnblockOperations(ListSystem& system) : system_(system) {}
-  bool delete_block_rule(const std::string& rule_name) override { return system_.delete_block_rule(rule_name); }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    return system_.block_rule_exists(rule_name);
-  }
-  bool delete_record(const std::string& rule_name) override {
-    const std::string key_path = record_key_path();
-    return !key_path.empty() && system_.delete_registry_value(kRootLocalMachine, key_path, rule_name);
-  }
-
- private:
-  ListSystem& system_;
-};
 
 void start_fill(ListWindow& window, int mode) {
   window.begin_fill();
   window.set_column_widths(column_widths(mode));
 }
 
-// Rows of the two layer lists: the program's description, or its file name when the file is gone.
-void fill_program_list(ListWindow& window, ListSystem& system, int mode, int root) {
-  start_fill(window, mode);
-  const auto lines = read_list_lines(system, root, list_key_path());
-  window.clear_row_colours();
-  window.reserve_rows(lines.size());
-  for (const auto& fields : lines) {
-    // A piece of a line break in some value's data names no program: its row stays empty.
-    if (fields.size() < 2) {
-      window.append_row("");
-      continue;
-    }
-    const std::string path = fields[1];
-    const bool exists = system.file_exists(path);
-    const int row =
-        window.append_row(exists ? system.file_description(path) : path.substr(file_name_start(path)));
-    if (!exists) window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
-    window.set_cell(row, 1, path);
-    window.set_cell(row, 2, mode == kUserEntryList ? system.describe_layers(path) : kDepPermissionText);
+// The text of a value's data as the lists read it: up to its first zero byte.
+std::string data_text(const RegistryValue& value) { return value.data.substr(0, value.data.find('\0')); }
+
+bool holds_dep_token(const RegistryValue& value) {
+  const auto tokens = layer_tokens(data_text(value));
+  return std::any_of(tokens.begin(), tokens.end(), [](const std::string& t) { return is_own_dep_token(t); });
+}
+
+std::string permission_text(ListSystem& system, int mode, const RegistryValue& value) {
+  if (mode == kUserEntryList) return describe_layer_tokens(data_text(value));
+  return system.image_kind(value.wide_name) == ImageKind::Image64 ? kDepPermission64BitText
+                                                                  : kDepPermissionText;
+}
+
+// One row per value: the value's exact name kept beside it, so that its removal finds this value
+// and no other.
+void add_program_row(ListWindow& window, ListSystem& system, int mode, const RegistryValue& value) {
+  const std::string& path = value.name;
+  const bool exists = system.file_exists(value.wide_name);
+  const int row = window.append_row(exists ? system.file_description(value.wide_name)
+                                           : path.substr(file_name_start(path)));
+  if (!exists) window.set_row_colours(row, kMissingFileTextColour, kMissingFileBackgroundColour);
+  window.set_cell(row, 1, path);
+  window.set_cell(row, 2, permission_text(system, mode, value));
+  window.set_row_value_name(row, value.wide_name);
+}
+
+void report_if_incomplete(ListWindow& window, const ValueListing& listing) {
+  if (!listing.complete) window.append_result(kIncompleteListText);
+}
+
+// The values a list shows: only named ones (the unnamed value names no program and no record), in
+// the DEP list only those holding the DEP token.
+std::vector<RegistryValue> shown_values(ValueListing& listing, int mode) {
+  std::vector<RegistryValue> shown;
+  for (RegistryValue& value : listing.values) {
+    if (value.wide_name.empty() || (mode == kDepList && !holds_dep_token(value))) continue;
+    shown.push_back(std::move(value));
   }
+  return shown;
+}
+
+// Rows of the two layer lists: the program's description, or its file name when the file is gone.
+void fill_program_list(ListWindow& window, ListSystem& system, int mode, const UserEntryKey& key) {
+  start_fill(window, mode);
+  ValueListing listing = read_list_values(system, key.root, key.key);
+  const std::vector<RegistryValue> values = shown_values(listing, mode);
+  window.clear_row_colours();
+  window.reserve_rows(values.size());
+  for (const RegistryValue& value : values) add_program_row(window, system, mode, value);
   window.end_fill();
+  report_if_incomplete(window, listing);
+}
+
+// The DEP list takes away the DEP token alone: the value goes only when nothing else is left in it.
+bool remove_dep_token(ListSystem& system, const std::string& key_path, const std::u16string& name) {
+  const std::optional<std::string> stored = system.read_value_text(kRootLocalMachine, key_path, name);
+  if (!stored) return false;
+  const std::optional<std::string> rest = merge_dep_layers(stored, false);
+  if (!rest) return system.delete_value(kRootLocalMachine, key_path, name);
+  if (layer_tokens(*rest) == layer_tokens(*stored)) return true;
+  return system.write_value_text(kRootLocalMachine, key_path, name, *rest);
+}
+
+// Where the list of a mode reads and removes: the user entries in the desktop user's hive, the DEP
+// entries machine-wide. The key stays empty when the stored text did not decipher.
+UserEntryKey layer_list_key(ListSystem& system, int mode) {
+  const std::string key_path = list_key_path();
+  if (mode != kUserEntryList) return {kRootLocalMachine, key_path};
+  if (key_path.empty()) return {kRootCurrentUser, key_path};
+  return user_entry_key(system.user_hive(), key_path);
 }
 
 }  // namespace
 
-std::vector<std::vector<std::string>> read_list_lines(ListSystem& system, int root,
-                                                      const std::string& key_path) {
+ValueListing read_list_values(ListSystem& system, int root, const std::string& key_path) {
   // An empty key path would name the root itself.
   if (key_path.empty()) return {};
-  return parse_value_lines(system.enumerate_registry_values(root, key_path));
+  return system.read_values(root, key_path);
 }
 
 ColumnWidths column_widths(int mode) {
@@ -77,24 +111,32 @@ std::string list_key_path() { return decipher_stored_text(kStoredListKeyText, kS
 std::string record_key_path() { return decipher_stored_text(kStoredRecordKeyText, kStoredTextKey, true); }
 
 void fill_user_entry_list(ListWindow& window, ListSystem& system) {
-  fill_program_list(window, system, kUserEntryList, kRootCurrentUser);
+  fill_program_list(window, system, kUserEntryList, layer_list_key(system, kUserEntryList));
 }
 
 void fill_dep_list(ListWindow& window, ListSystem& system) {
-  fill_program_list(window, system, kDepList, kRootLocalMachine);
+  fill_program_list(window, system, kDepList, layer_list_key(system, kDepList));
 }
 
 void fill_blocked_list(ListWindow& window, ListSystem& system) {
   start_fill(window, kBlockedList);
-  const auto lines = read_list_lines(system, kRootLocalMachine, record_key_path());
+  ValueListing listing = read_list_values(system, kRootLocalMachine, record_key_path());
+  const std::vector<RegistryValue> values = shown_values(listing, kBlockedList);
   // Colours belong to row indexes: the other lists' grey rows must not carry over to this one.
   window.clear_row_colours();
-  window.reserve_rows(lines.size());
-  for (const auto& fields : lines) {
-    const int row = window.append_row(field_of(fields, 2));
-    window.set_cell(row, 1, field_of(fields, 3));
+  window.reserve_rows(values.size());
+  for (const RegistryValue& value : values) {
+    const int row = window.append_row(value.name);
+    window.set_cell(row, 1, data_text(value));
+    window.set_row_value_name(row, value.wide_name);
   }
   window.end_fill();
+  report_if_incomplete(window, listing);
+}
+
+void show_dep_list_note(ListWindow& window, ListSystem& system) {
+  const std::string note = dep_list_note(system.dep_policy());
+  if (!note.empty()) window.set_result(note);
 }
 
 void fill_list(ListWindow& window, ListSystem& system, int mode) {
@@ -106,24 +148,24 @@ void fill_list(ListWindow& window, ListSystem& system, int mode) {
   }
 }
 
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name) {
-  ListUnblockOperations operations(system);
-  window.set_result(unblock_program(rule_name, operations).text);
-  fill_blocked_list(window, system);
-}
-
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode) {
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked) {
   if (mode != kUserEntryList && mode != kDepList && mode != kBlockedList) return;
   const int row = window.selected_row();
   if (row < 0) return;
+  // A row that stands for no value removes nothing.
+  const std::u16string name = window.row_value_name(row);
+  if (name.empty()) return;
   if (mode == kBlockedList) {
-    remove_blocked_program(window, system, window.cell(row, 0));
+    remove_blocked(window.cell(row, 0), name);
     return;
   }
-  const std::string key_path = list_key_path();
-  if (key_path.empty()) return;
-  const int root = mode == kUserEntryList ? kRootCurrentUser : kRootLocalMachine;
-  if (!system.delete_registry_value(root, key_path, window.cell(row, 1))) return;
+  const UserEntryKey key = layer_list_key(system, mode);
+  if (key.key.empty()) return;
+  // The user-entry list removes the whole value: the row shows every token in it.
+  const bool removed = mode == kUserEntryList ? system.delete_value(key.root, key.key, name)
+                                              : remove_dep_token(system, key.key, name);
+  if (!removed) return;
   window.set_result(mode == kUserEntryList ? kUserEntryRemovedText : kDepEntryRemovedText);
   fill_list(window, system, mode);
 }

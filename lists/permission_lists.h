@@ -5,9 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "lists/value_lines.h"
+#include "sysinfo/desktop_user.h"
+#include "tasks/dep_note.h"
 
 namespace pravex {
 
@@ -22,6 +27,8 @@ inline constexpr unsigned long kMissingFileTextColour = 0x808080;
 inline constexpr unsigned long kMissingFileBackgroundColour = 0x800000;
 
 inline constexpr const char* kDepPermissionText = "执行数据保护权限";
+inline constexpr const char* kDepPermission64BitText = "执行数据保护权限（64位程序无效）";
+inline constexpr const char* kIncompleteListText = "注意：有些项目未能读出，列表不完整\r\n";
 inline constexpr const char* kUserEntryRemovedText = "已删除此文件全部的属性权限\r\n";
 inline constexpr const char* kDepEntryRemovedText = "已删除此文件数据保护权限\r\n";
 inline constexpr const char* kUnblockedText = "此程序已经可以正常连网\r\n";
@@ -51,23 +58,43 @@ class ListWindow {
   virtual int selected_row() = 0;  // -1 when none is
   virtual void clear_row_colours() = 0;
   virtual void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) = 0;
+  // The exact name of the registry value a row stands for, kept beside the row for its removal.
+  virtual void set_row_value_name(int row, const std::u16string& name) = 0;
+  // Empty for a row without one.
+  virtual std::u16string row_value_name(int row) = 0;
   virtual void set_result(const std::string& text) = 0;
+  virtual void append_result(const std::string& text) = 0;
 };
 
-// What the lists read from and do to the system.
+// The values under a key, and whether every one of them could be read.
+struct ValueListing {
+  std::vector<RegistryValue> values;
+  bool complete = true;
+};
+
+// What the lists read from and do to the system. Values are named by their exact (UTF-16) names,
+// which the ANSI code page may not hold.
 class ListSystem {
  public:
   virtual ~ListSystem() = default;
-  virtual std::string enumerate_registry_values(int root, const std::string& key_path) = 0;
+  virtual ValueListing read_values(int root, const std::string& key_path) = 0;
   // Takes the path literally: no wildcard finds a neighbour.
-  virtual bool file_exists(const std::string& path) = 0;
-  virtual std::string file_description(const std::string& path) = 0;
-  virtual std::string describe_layers(const std::string& path) = 0;
-  virtual bool delete_registry_value(int root, const std::string& key_path, const std::string& name) = 0;
+  virtual bool file_exists(const std::u16string& path) = 0;
+  virtual std::string file_description(const std::u16string& path) = 0;
+  // The value's data as text up to its first zero; nothing when it cannot be read.
+  virtual std::optional<std::string> read_value_text(int root, const std::string& key_path,
+                                                     const std::u16string& name) = 0;
+  virtual bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
+                                const std::string& text) = 0;
+  virtual bool delete_value(int root, const std::string& key_path, const std::u16string& name) = 0;
   // Runs the firewall's delete command for the rule; true when it succeeded.
   virtual bool delete_block_rule(const std::string& rule_name) = 0;
   // Asks the firewall whether a rule of that name exists; nothing when it cannot tell.
   virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
+  virtual DepPolicy dep_policy() = 0;
+  virtual ImageKind image_kind(const std::u16string& path) = 0;
+  // The hive of the user whose desktop it is: the user-entry list shows and removes that user's entries.
+  virtual UserHive user_hive() = 0;
 };
 
 // The key paths the lists read, deciphered from the stored texts; empty when a stored text does not
@@ -75,10 +102,9 @@ class ListSystem {
 std::string list_key_path();
 std::string record_key_path();
 
-// The value lines under the key, split into fields; nothing at all when the key path is empty (a
-// stored text that did not decipher), so that no list ever shows the root's own values.
-std::vector<std::vector<std::string>> read_list_lines(ListSystem& system, int root,
-                                                      const std::string& key_path);
+// The values under the key; nothing at all when the key path is empty (a stored text that did not
+// decipher), so that no list ever shows the root's own values.
+ValueListing read_list_values(ListSystem& system, int root, const std::string& key_path);
 
 void fill_user_entry_list(ListWindow& window, ListSystem& system);
 void fill_dep_list(ListWindow& window, ListSystem& system);
@@ -86,12 +112,19 @@ void fill_blocked_list(ListWindow& window, ListSystem& system);
 // The fill of list `mode` (1, 2 or 3); nothing for any other mode.
 void fill_list(ListWindow& window, ListSystem& system, int mode);
 
-// Takes the selected row's permission away according to the list on show, reports it in the result
-// box and fills the list again. Nothing without a selected row, or in mode 0.
-void remove_selected_permission(ListWindow& window, ListSystem& system, int mode);
+// The DEP list's line for the whole list, shown once when it opens: under any policy but OptOut no
+// exclusion in it works.
+void show_dep_list_note(ListWindow& window, ListSystem& system);
 
-// The blocked list's removal once the rule name is known: the firewall's delete command, then the
-// record (kept only while a rule of its name may still exist), the report and the refill.
-void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name);
+// The blocked list's removal once the rule name is known, with the exact name of the record's value
+// (which the rule name shows as the code page bends it). Unblocking lives with blocking, a floor
+// above the lists, and is handed in from there.
+using RemoveBlocked = std::function<void(const std::string& rule_name, const std::u16string& record_name)>;
+
+// Takes the selected row's permission away according to the list on show, reports it in the result
+// box and fills the list again; the blocked list hands the row's rule name and record name to
+// remove_blocked. Nothing without a selected row, for a row that stands for no value, or in mode 0.
+void remove_selected_permission(ListWindow& window, ListSystem& system, int mode,
+                                const RemoveBlocked& remove_blocked);
 
 }  // namespace pravex

@@ -2,94 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <vector>
+
+#include "lists/permission_lists_fakes_test.h"
 
 namespace pravex {
 namespace {
 
-const std::string kLayersKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
-const std::string kRecordsKey = "SOFTWARE\\Qvmt\\";
+using namespace testing_support;
 
-using Row = std::array<std::string, 3>;
-
-struct Colours {
-  unsigned long text;
-  unsigned long background;
-  bool operator==(const Colours& other) const { return text == other.text && background == other.background; }
-};
-
-class FakeListWindow : public ListWindow {
- public:
-  void begin_fill() override {
-    rows.clear();
-    events.push_back("begin");
-  }
-  void end_fill() override { events.push_back("end"); }
-  void set_column_widths(const ColumnWidths& w) override { widths = {w.name, w.path, w.permission}; }
-  void reserve_rows(std::size_t count) override { events.push_back("reserve " + std::to_string(count)); }
-  int append_row(const std::string& first_cell) override {
-    rows.push_back({first_cell, "", ""});
-    events.push_back("row");
-    return static_cast<int>(rows.size()) - 1;
-  }
-  void set_cell(int row, int column, const std::string& text) override { rows.at(row).at(column) = text; }
-  std::string cell(int row, int column) override { return rows.at(row).at(column); }
-  int selected_row() override { return selected; }
-  void clear_row_colours() override {
-    colours.clear();
-    events.push_back("clear colours");
-  }
-  void set_row_colours(int row, unsigned long text, unsigned long background) override {
-    colours[row] = {text, background};
-  }
-  void set_result(const std::string& text) override { result = text; }
-
-  std::vector<Row> rows;
-  std::array<int, 3> widths{-1, -1, -1};
-  std::map<int, Colours> colours;
-  std::vector<std::string> events;
-  int selected = -1;
-  std::string result = "before";
-};
-
-class FakeListSystem : public ListSystem {
- public:
-  std::string enumerate_registry_values(int root, const std::string& key_path) override {
-    enumerated.push_back(std::to_string(root) + " " + key_path);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    return found == keys.end() ? "" : found->second;
-  }
-  bool file_exists(const std::string& path) override { return existing.count(path) != 0; }
-  std::string file_description(const std::string& path) override { return "描述 of " + path; }
-  std::string describe_layers(const std::string& path) override { return "layers of " + path; }
-  bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override {
-    deleted.push_back(std::to_string(root) + " " + key_path + name);
-    const auto found = keys.find(std::to_string(root) + " " + key_path);
-    if (!delete_succeeds || found == keys.end()) return false;
-    found->second.clear();  // good enough: the tests delete from one-value keys
-    return true;
-  }
-  bool delete_block_rule(const std::string& rule_name) override {
-    rule_deletions.push_back(rule_name);
-    return rule_deletion_succeeds;
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    rule_queries.push_back(rule_name);
-    return rule_exists;
-  }
-
-  std::map<std::string, std::string> keys;  // "root key" -> value lines
-  std::set<std::string> existing;
-  std::vector<std::string> enumerated;
-  std::vector<std::string> deleted;
-  std::vector<std::string> rule_deletions;
-  std::vector<std::string> rule_queries;
-  std::optional<bool> rule_exists = true;
-  bool delete_succeeds = true;
-  bool rule_deletion_succeeds = true;
+// The layer lists never hand a removal up to the blocked list's unblocking.
+const RemoveBlocked kNoBlockedRemoval = [](const std::string& name, const std::u16string&) {
+  ADD_FAILURE() << name;
 };
 
 TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
@@ -99,12 +25,13 @@ TEST(PermissionLists, StoredKeyTextsNameTheKeysTheWritersUse) {
 
 TEST(PermissionLists, KeyPathThatDidNotDecipherReadsNothing) {
   FakeListSystem system;
-  system.keys["4 "] = "1|root value|x\r\n";
-  system.keys["4 " + kRecordsKey] = "1|r|d\r\n";
-  EXPECT_TRUE(read_list_lines(system, 4, "").empty());
+  system.keys["4 "] = {value("root value", "x")};
+  system.keys["4 " + kRecordsKey] = {value("r", "d")};
+  EXPECT_TRUE(read_list_values(system, 4, "").values.empty());
   EXPECT_TRUE(system.enumerated.empty());
-  EXPECT_EQ(read_list_lines(system, 4, kRecordsKey),
-            (std::vector<std::vector<std::string>>{{"1", "r", "d"}}));
+  const ValueListing listing = read_list_values(system, 4, kRecordsKey);
+  ASSERT_EQ(listing.values.size(), 1u);
+  EXPECT_EQ(listing.values[0].wide_name, u"r");
 }
 
 TEST(PermissionLists, EachListSetsItsColumnWidthsEvenWhenEmpty) {
@@ -125,15 +52,14 @@ TEST(PermissionLists, EachListSetsItsColumnWidthsEvenWhenEmpty) {
 TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["3 " + kLayersKey] =
-      "1|C:\\有\\a.exe|RUNASADMIN \r\n1|C:\\gone\\旧 程序.exe|WIN7RTM\r\n1|noslash|x\r\n";
+  system.keys["3 " + kLayersKey] = {value("C:\\有\\a.exe", "RUNASADMIN "),
+                                    value("C:\\gone\\旧 程序.exe", "WIN7RTM"), value("noslash", "x")};
   system.existing = {"C:\\有\\a.exe"};
   fill_user_entry_list(window, system);
   EXPECT_EQ(system.enumerated, std::vector<std::string>{"3 " + kLayersKey});
-  EXPECT_EQ(window.rows,
-            (std::vector<Row>{{"描述 of C:\\有\\a.exe", "C:\\有\\a.exe", "layers of C:\\有\\a.exe"},
-                              {"旧 程序.exe", "C:\\gone\\旧 程序.exe", "layers of C:\\gone\\旧 程序.exe"},
-                              {"noslash", "noslash", "layers of noslash"}}));
+  EXPECT_EQ(window.rows, (std::vector<Row>{{"描述 of C:\\有\\a.exe", "C:\\有\\a.exe", "管理权限 "},
+                                           {"旧 程序.exe", "C:\\gone\\旧 程序.exe", "兼容windows7 "},
+                                           {"noslash", "noslash", "x "}}));
   EXPECT_EQ(window.colours, (std::map<int, Colours>{{1, {0x808080, 0x800000}}, {2, {0x808080, 0x800000}}}));
   EXPECT_EQ(window.events,
             (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
@@ -143,43 +69,184 @@ TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
 TEST(PermissionLists, MissingFileNameIsCutAtARealSeparatorOnly) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["3 " + kLayersKey] = "1|C:\\gone\\\x81\x5C.exe|WIN7RTM\r\n";
+  system.keys["3 " + kLayersKey] = {value("C:\\gone\\\x81\x5C.exe", "WIN7RTM")};
   fill_user_entry_list(window, system);
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_EQ(window.rows[0][0], "\x81\x5C.exe");
 }
 
-TEST(PermissionLists, LineWithoutAProgramGivesAnEmptyRow) {
-  for (int mode : {1, 2}) {
+// Other programs write these values too, with any data: a line break and a bar in the data, or the
+// key's unnamed value, never make a row, so no row can remove another program's entry.
+TEST(PermissionLists, EveryRowIsOneNamedValue) {
+  for (int mode : {1, 2, 3}) {
     FakeListWindow window;
     FakeListSystem system;
-    system.keys[std::to_string(mode == 1 ? 3 : 4) + " " + kLayersKey] = "1|C:\\a.exe|x\r\ny\r\n";
-    system.existing = {"C:\\a.exe"};
+    const std::string key = mode == 3 ? kRecordsKey : kLayersKey;
+    const std::string root = mode == 1 ? "3 " : "4 ";
+    system.keys[root + key] = {value("C:\\a.exe", "DisableNXShowUI x\r\n|C:\\other.exe\r\n", 3),
+                               value("", "DisableNXShowUI"), value("C:\\other.exe", "DisableNXShowUI")};
+    system.existing = {"C:\\a.exe", "C:\\other.exe"};
     fill_list(window, system, mode);
     ASSERT_EQ(window.rows.size(), 2u) << mode;
-    EXPECT_EQ(window.rows[1], (Row{"", "", ""})) << mode;
-    EXPECT_TRUE(window.colours.empty()) << mode;
+    EXPECT_EQ(window.rows[0][mode == 3 ? 0 : 1], "C:\\a.exe") << mode;
+    EXPECT_EQ(window.names, (std::map<int, std::u16string>{{0, u"C:\\a.exe"}, {1, u"C:\\other.exe"}}))
+        << mode;
+    window.selected = 0;
+    // The blocked list hands its removal up with the record's exact name; here it deletes just that.
+    remove_selected_permission(window, system, mode, [&](const std::string&, const std::u16string& record) {
+      system.delete_value(4, kRecordsKey, record);
+    });
+    if (mode == 2) {
+      // The DEP list takes the token alone out of the value of that row.
+      EXPECT_EQ(system.written, std::vector<std::string>{root + key + "C:\\a.exe=x\r\n|C:\\other.exe\r\n"});
+      EXPECT_TRUE(system.deleted.empty());
+    } else {
+      EXPECT_EQ(system.deleted, std::vector<std::string>{root + key + "C:\\a.exe"}) << mode;
+      ASSERT_EQ(system.keys[root + key].size(), 2u) << mode;
+    }
+    EXPECT_EQ(system.keys[root + key].back().wide_name, u"C:\\other.exe") << mode;
+    EXPECT_EQ(system.keys[root + key].back().data, "DisableNXShowUI") << mode;
   }
 }
 
-TEST(PermissionLists, DepListLabelsEveryValueWhateverItsData) {
+// Names the code page cannot hold come back alike; each row still removes exactly its own value.
+TEST(PermissionLists, RowsOfNamesShownAlikeRemoveTheirOwnValue) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["4 " + kLayersKey] =
-      "1|C:\\a.exe|DisableNXShowUI\r\n1|C:\\b.exe|RUNASADMIN\r\n3|C:\\c.exe|\r\n";
-  system.existing = {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"};
+  RegistryValue first = value("C:\\?.exe", "RUNASADMIN");
+  first.wide_name = u"C:\\\u00e9.exe";
+  RegistryValue second = value("C:\\?.exe", "WIN98");
+  second.wide_name = u"C:\\\u0151.exe";
+  system.keys["3 " + kLayersKey] = {first, second};
+  system.existing = {narrow(second.wide_name)};
+  fill_user_entry_list(window, system);
+  ASSERT_EQ(window.rows.size(), 2u);
+  EXPECT_EQ(window.rows[1], (Row{"描述 of " + narrow(second.wide_name), "C:\\?.exe", "兼容windows98 "}));
+  EXPECT_EQ(window.colours, (std::map<int, Colours>{{0, {0x808080, 0x800000}}}));
+  window.selected = 1;
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"3 " + kLayersKey + narrow(second.wide_name)});
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.names[0], first.wide_name);
+}
+
+TEST(PermissionLists, RowWithoutAValueNameRemovesNothing) {
+  for (int mode : {1, 2, 3}) {
+    FakeListWindow window;
+    FakeListSystem system;
+    window.rows = {{"r", "C:\\a.exe", ""}};
+    window.selected = 0;
+    remove_selected_permission(window, system, mode, kNoBlockedRemoval);
+    EXPECT_TRUE(system.deleted.empty()) << mode;
+    EXPECT_TRUE(system.rule_deletions.empty()) << mode;
+    EXPECT_EQ(window.result, "before") << mode;
+  }
+}
+
+TEST(PermissionLists, IncompleteEnumerationIsSaid) {
+  for (int mode : {1, 2, 3}) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys[(mode == 1 ? "3 " : "4 ") + (mode == 3 ? kRecordsKey : kLayersKey)] = {
+        value("C:\\a.exe", "DisableNXShowUI")};
+    system.complete = false;
+    fill_list(window, system, mode);
+    EXPECT_EQ(window.rows.size(), 1u) << mode;
+    EXPECT_EQ(window.result, "before注意：有些项目未能读出，列表不完整\r\n") << mode;
+  }
+}
+
+TEST(PermissionLists, DepListShowsOnlyHoldersOfTheDepToken) {
+  FakeListWindow window;
+  FakeListSystem system;
+  system.keys["4 " + kLayersKey] = {value("C:\\a.exe", "DisableNXShowUI"),
+                                    value("C:\\b.exe", "~ RUNASADMIN WIN7RTM"), value("C:\\c.exe", ""),
+                                    value("C:\\d.exe", "~ disablenxshowui WIN7RTM"),
+                                    value("C:\\e.exe", "DisableNXShowUIx")};
+  system.existing = {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe"};
+  system.sixty_four = {"C:\\d.exe"};
   fill_dep_list(window, system);
-  EXPECT_EQ(window.rows, (std::vector<Row>{{"描述 of C:\\a.exe", "C:\\a.exe", "执行数据保护权限"},
-                                           {"描述 of C:\\b.exe", "C:\\b.exe", "执行数据保护权限"},
-                                           {"描述 of C:\\c.exe", "C:\\c.exe", "执行数据保护权限"}}));
+  EXPECT_EQ(window.rows,
+            (std::vector<Row>{{"描述 of C:\\a.exe", "C:\\a.exe", "执行数据保护权限"},
+                              {"描述 of C:\\d.exe", "C:\\d.exe", "执行数据保护权限（64位程序无效）"}}));
   EXPECT_TRUE(window.colours.empty());
+}
+
+// The DEP list takes away the DEP token alone; what others set for all users stays.
+TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
+  const struct {
+    const char* stored;
+    const char* written;  // nullptr: the value is deleted
+  } cases[] = {
+      {"~ DisableNXShowUI RUNASADMIN WIN7RTM", "~ RUNASADMIN WIN7RTM"},
+      {"WIN7RTM disablenxshowui", "WIN7RTM"},
+      {"DisableNXShowUI", nullptr},
+      {"~ DisableNXShowUI", nullptr},
+  };
+  for (const auto& c : cases) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys["4 " + kLayersKey] = {value("C:\\a.exe", c.stored)};
+    fill_dep_list(window, system);
+    window.selected = 0;
+    remove_selected_permission(window, system, 2, kNoBlockedRemoval);
+    if (c.written) {
+      EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + c.written})
+          << c.stored;
+      EXPECT_TRUE(system.deleted.empty()) << c.stored;
+    } else {
+      EXPECT_TRUE(system.written.empty()) << c.stored;
+      EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << c.stored;
+    }
+    EXPECT_EQ(window.result, "已删除此文件数据保护权限\r\n") << c.stored;
+    EXPECT_TRUE(window.rows.empty()) << c.stored;
+  }
+}
+
+// Another account elevated the tool: the user-entry list is the desktop user's, under HKEY_USERS.
+TEST(PermissionLists, UserEntryListIsTheDesktopUsers) {
+  const std::string sid = "S-1-5-21-1-2-3-1001";
+  FakeListWindow window;
+  FakeListSystem system;
+  system.hive = {false, sid};
+  system.keys["5 " + sid + "\\" + kLayersKey] = {value("C:\\a.exe", "RUNASADMIN ")};
+  system.keys["3 " + kLayersKey] = {value("C:\\admin.exe", "WIN98")};
+  fill_user_entry_list(window, system);
+  EXPECT_EQ(system.enumerated, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey});
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.rows[0][1], "C:\\a.exe");
+  window.selected = 0;
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey + "C:\\a.exe"});
+  // The DEP list stays machine-wide.
+  fill_dep_list(window, system);
+  EXPECT_EQ(system.enumerated.back(), "4 " + kLayersKey);
+}
+
+TEST(PermissionLists, DepListNoteOfThePolicy) {
+  const struct {
+    DepPolicy policy;
+    const char* result;
+  } cases[] = {
+      {DepPolicy::OptIn, "注意：系统数据保护策略为 OptIn，列表中的排除均不生效\r\n"},
+      {DepPolicy::AlwaysOn, "注意：系统数据保护策略为 AlwaysOn，列表中的排除均不生效\r\n"},
+      {DepPolicy::OptOut, "before"},
+  };
+  for (const auto& c : cases) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.policy = c.policy;
+    show_dep_list_note(window, system);
+    EXPECT_EQ(window.result, c.result);
+  }
 }
 
 TEST(PermissionLists, BlockedListShowsRuleNamesAndDatesAndDropsOldColours) {
   FakeListWindow window;
   FakeListSystem system;
   window.colours[0] = {1, 2};
-  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日 19:30\r\n1|NoDate|\r\n3|Bin|\x01\r\n";
+  system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日 19:30"), value("NoDate", ""),
+                                     value("Bin", std::string("\x01\0\x02", 3), 3)};
   fill_blocked_list(window, system);
   EXPECT_EQ(system.enumerated, std::vector<std::string>{"4 " + kRecordsKey});
   EXPECT_EQ(
@@ -201,11 +268,11 @@ TEST(PermissionLists, RemovalFromTheLayerListsDeletesOnlyThatEntry) {
   for (const auto& c : cases) {
     FakeListWindow window;
     FakeListSystem system;
-    system.keys[c.key] = "1|C:\\a b\\程序.exe|x\r\n";
+    system.keys[c.key] = {value("C:\\a b\\程序.exe", "DisableNXShowUI")};
     fill_list(window, system, c.mode);
     ASSERT_EQ(window.rows.size(), 1u);
     window.selected = 0;
-    remove_selected_permission(window, system, c.mode);
+    remove_selected_permission(window, system, c.mode, kNoBlockedRemoval);
     EXPECT_EQ(system.deleted, std::vector<std::string>{c.deleted});
     EXPECT_EQ(window.result, c.report);
     EXPECT_TRUE(window.rows.empty()) << "the list is filled again";
@@ -216,72 +283,47 @@ TEST(PermissionLists, RemovalFromTheLayerListsDeletesOnlyThatEntry) {
 TEST(PermissionLists, FailedDeletionLeavesResultAndListAsTheyWere) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["3 " + kLayersKey] = "1|C:\\a.exe|x\r\n";
+  system.keys["3 " + kLayersKey] = {value("C:\\a.exe", "x")};
   system.delete_succeeds = false;
   fill_list(window, system, 1);
   window.selected = 0;
   window.events.clear();
-  remove_selected_permission(window, system, 1);
+  remove_selected_permission(window, system, 1, kNoBlockedRemoval);
   EXPECT_EQ(system.deleted.size(), 1u);
   EXPECT_EQ(window.result, "before");
   EXPECT_TRUE(window.events.empty());
 }
 
-TEST(PermissionLists, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
+TEST(PermissionLists, BlockedListHandsTheSelectedRuleNameUp) {
   FakeListWindow window;
   FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
+  system.keys["4 " + kRecordsKey] = {value("演示程序", "2026年12月12日"), value("其他", "2026年12月13日")};
   fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
-}
-
-TEST(PermissionLists, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAndSaysSo) {
-  for (const std::optional<bool> exists : {std::optional<bool>(true), std::optional<bool>()}) {
-    FakeListWindow window;
-    FakeListSystem system;
-    system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
-    system.rule_deletion_succeeds = false;
-    system.rule_exists = exists;
-    fill_list(window, system, 3);
-    window.selected = 0;
-    remove_selected_permission(window, system, 3);
-    EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
-    EXPECT_EQ(system.rule_queries, std::vector<std::string>{"演示程序"});
-    EXPECT_TRUE(system.deleted.empty());
-    EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
-    EXPECT_EQ(window.rows.size(), 1u);
-  }
-}
-
-TEST(PermissionLists, RecordWhoseRuleIsGoneIsRemovedToo) {
-  FakeListWindow window;
-  FakeListSystem system;
-  system.keys["4 " + kRecordsKey] = "1|演示程序|2026年12月12日\r\n";
-  system.rule_deletion_succeeds = false;
-  system.rule_exists = false;
-  fill_list(window, system, 3);
-  window.selected = 0;
-  remove_selected_permission(window, system, 3);
-  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
-  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
-  EXPECT_TRUE(window.rows.empty());
+  window.selected = 1;
+  std::vector<std::string> handed_up;
+  remove_selected_permission(window, system, 3, [&](const std::string& name, const std::u16string& record) {
+    handed_up.push_back(name + "|" + narrow(record));
+  });
+  EXPECT_EQ(handed_up, std::vector<std::string>{"其他|其他"});
+  EXPECT_TRUE(system.deleted.empty());
+  EXPECT_TRUE(system.rule_deletions.empty());
 }
 
 TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
   for (int mode : {0, 1, 2, 3, 4}) {
     FakeListWindow window;
     FakeListSystem system;
-    system.keys["4 " + kRecordsKey] = "1|r|d\r\n";
-    system.keys["3 " + kLayersKey] = "1|C:\\a.exe|x\r\n";
-    system.keys["4 " + kLayersKey] = "1|C:\\a.exe|x\r\n";
+    system.keys["4 " + kRecordsKey] = {value("r", "d")};
+    system.keys["3 " + kLayersKey] = {value("C:\\a.exe", "x")};
+    system.keys["4 " + kLayersKey] = {value("C:\\a.exe", "DisableNXShowUI")};
     window.rows = {{"r", "C:\\a.exe", ""}};
+    window.names[0] = u"C:\\a.exe";
     window.selected = mode == 0 || mode == 4 ? 0 : -1;
-    remove_selected_permission(window, system, mode);
+    std::vector<std::string> handed_up;
+    remove_selected_permission(window, system, mode, [&](const std::string& name, const std::u16string&) {
+      handed_up.push_back(name);
+    });
+    EXPECT_TRUE(handed_up.empty()) << mode;
     EXPECT_TRUE(system.deleted.empty()) << mode;
     EXPECT_TRUE(system.rule_deletions.empty()) << mode;
     EXPECT_TRUE(system.rule_queries.empty()) << mode;

@@ -8,16 +8,37 @@
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
 #include "lists/row_colours_win32.h"
-#include "tasks/layer_reader_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
+#include "sysinfo/desktop_user_win32.h"
+#include "sysinfo/pe_header_win32.h"
+#include "tasks/version_record_win32.h"
 
 namespace pravex {
+
+namespace {
+
+// The exact value names of the rows of each list view, beside the rows the view shows.
+std::vector<std::pair<HWND, std::vector<std::u16string>>> g_row_names;
+
+std::vector<std::u16string>& row_names(HWND view) {
+  for (auto& entry : g_row_names) {
+    if (entry.first == view) return entry.second;
+  }
+  return g_row_names.emplace_back(view, std::vector<std::u16string>()).second;
+}
+
+const wchar_t* wide_chars(const std::u16string& text) {
+  return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+}  // namespace
 
 // Painting is held while the rows go in; end_fill repaints the whole view once.
 void Win32ListWindow::begin_fill() {
   SendMessageA(view(), WM_SETREDRAW, FALSE, 0);
   SendMessageA(view(), LVM_DELETEALLITEMS, 0, 0);
   held_rows(view()).clear();
+  row_names(view()).clear();
 }
 
 void Win32ListWindow::end_fill() {
@@ -59,24 +80,55 @@ void Win32ListWindow::set_row_colours(int row, unsigned long text_colour, unsign
   store_row_colours(GetParent(view()), view(), row, text_colour, background_colour);
 }
 
+void Win32ListWindow::set_row_value_name(int row, const std::u16string& name) {
+  if (row < 0) return;
+  auto& names = row_names(view());
+  if (names.size() <= static_cast<std::size_t>(row)) names.resize(static_cast<std::size_t>(row) + 1);
+  names[static_cast<std::size_t>(row)] = name;
+}
+
+std::u16string Win32ListWindow::row_value_name(int row) {
+  const auto& names = row_names(view());
+  return row >= 0 && static_cast<std::size_t>(row) < names.size() ? names[static_cast<std::size_t>(row)]
+                                                                  : std::u16string();
+}
+
 void Win32ListWindow::set_result(const std::string& text) { set_window_text(controls_.result_box, text); }
 
-std::string Win32ListSystem::enumerate_registry_values(int root, const std::string& key_path) {
-  return pravex::enumerate_registry_values(root, key_path);
+void Win32ListWindow::append_result(const std::string& text) {
+  append_window_text(controls_.result_box, text);
 }
 
-bool Win32ListSystem::file_exists(const std::string& path) { return pravex::file_exists(path); }
-
-std::string Win32ListSystem::file_description(const std::string& path) {
-  return pravex::file_description(path);
+ValueListing Win32ListSystem::read_values(int root, const std::string& key_path) {
+  return read_registry_listing(root, key_path);
 }
 
-std::string Win32ListSystem::describe_layers(const std::string& path) {
-  return pravex::describe_layers(path);
+bool Win32ListSystem::file_exists(const std::u16string& path) { return pravex::file_exists(path); }
+
+std::string Win32ListSystem::file_description(const std::u16string& path) {
+  return version_string(std::wstring(wide_chars(path)), "FileDescription");
 }
 
-bool Win32ListSystem::delete_registry_value(int root, const std::string& key_path, const std::string& name) {
-  return pravex::delete_registry_value(root, key_path, name);
+std::optional<std::string> Win32ListSystem::read_value_text(int root, const std::string& key_path,
+                                                            const std::u16string& name) {
+  return pravex::read_value_text(root, key_path, name);
+}
+
+bool Win32ListSystem::write_value_text(int root, const std::string& key_path, const std::u16string& name,
+                                       const std::string& text) {
+  return pravex::write_value_text(root, key_path, name, text);
+}
+
+bool Win32ListSystem::delete_value(int root, const std::string& key_path, const std::u16string& name) {
+  return pravex::delete_value(root, key_path, name);
+}
+
+DepPolicy Win32ListSystem::dep_policy() { return dep_policy_of(system_dep_policy()); }
+
+UserHive Win32ListSystem::user_hive() { return desktop_user().hive; }
+
+ImageKind Win32ListSystem::image_kind(const std::u16string& path) {
+  return pravex::image_kind(read_pe_image_file(std::wstring(wide_chars(path))));
 }
 
 bool Win32ListSystem::delete_block_rule(const std::string& rule_name) {
@@ -93,16 +145,18 @@ void fill_list(const ListControls& controls, int mode) {
   fill_list(window, system, mode);
 }
 
-void remove_selected_permission(const ListControls& controls, int mode) {
+void show_dep_list_note(const ListControls& controls) {
   Win32ListWindow window(controls);
   Win32ListSystem system;
-  remove_selected_permission(window, system, mode);
+  show_dep_list_note(window, system);
 }
 
-bool file_exists(const std::string& path) {
+bool file_exists(const std::string& path) { return file_exists(wide_text(path)); }
+
+bool file_exists(const std::u16string& path) {
   // Unlike a file search, the attribute query takes no wildcards.
-  if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (path.empty() || path.find_first_of(u"*?") != std::u16string::npos) return false;
+  return GetFileAttributesW(wide_chars(path)) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace pravex

@@ -29,7 +29,10 @@ class Win32ListWindow : public ListWindow {
   int selected_row() override;
   void clear_row_colours() override;
   void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) override;
+  void set_row_value_name(int row, const std::u16string& name) override;
+  std::u16string row_value_name(int row) override;
   void set_result(const std::string& text) override;
+  void append_result(const std::string& text) override;
 
  private:
   HWND view() const { return controls_.list_view; }
@@ -39,19 +42,26 @@ class Win32ListWindow : public ListWindow {
 // The registry, the file system, the version resources and the firewall.
 class Win32ListSystem : public ListSystem {
  public:
-  std::string enumerate_registry_values(int root, const std::string& key_path) override;
-  bool file_exists(const std::string& path) override;
-  std::string file_description(const std::string& path) override;
-  std::string describe_layers(const std::string& path) override;
-  bool delete_registry_value(int root, const std::string& key_path, const std::string& name) override;
+  ValueListing read_values(int root, const std::string& key_path) override;
+  bool file_exists(const std::u16string& path) override;
+  std::string file_description(const std::u16string& path) override;
+  std::optional<std::string> read_value_text(int root, const std::string& key_path,
+                                             const std::u16string& name) override;
+  bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
+                        const std::string& text) override;
+  bool delete_value(int root, const std::string& key_path, const std::u16string& name) override;
   bool delete_block_rule(const std::string& rule_name) override;
   std::optional<bool> block_rule_exists(const std::string& rule_name) override;
+  DepPolicy dep_policy() override;
+  ImageKind image_kind(const std::u16string& path) override;
+  UserHive user_hive() override;
 };
 
 void fill_list(const ListControls& controls, int mode);
-void remove_selected_permission(const ListControls& controls, int mode);
+void show_dep_list_note(const ListControls& controls);
 
 // Whether something exists at exactly this path; "*" and "?" are not wildcards here.
 bool file_exists(const std::string& path);
+bool file_exists(const std::u16string& path);
 
 }  // namespace pravex

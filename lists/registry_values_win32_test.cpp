@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tasks/registry_test_support_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_test_support_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 namespace {
@@ -78,6 +78,41 @@ TEST_F(EnumerationTest, ReadsTheViewTheWriterUses) {
   ASSERT_TRUE(write_registry_value(4, kTestKey, "C:\\written.exe", "DisableNXShowUI"));
   if (is_windows_64()) store(HKEY_LOCAL_MACHINE, kView32, "C:\\other view.exe", REG_SZ, "x");
   EXPECT_EQ(enumerate_registry_values(4, kTestKey), "1|C:\\written.exe|DisableNXShowUI\r\n");
+}
+
+// Names the code page cannot hold come back alike through the ANSI functions; every value keeps its
+// exact name, and a deletion by it removes that value alone.
+TEST_F(EnumerationTest, ValuesKeepTheirExactWideNames) {
+  UniqueHkey key;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kTestKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              key.put(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring data = L"WIN98";
+  for (const wchar_t* name : {L"C:\\\u0E01.exe", L"C:\\\u0E02.exe"}) {
+    ASSERT_EQ(::RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                               static_cast<DWORD>((data.size() + 1) * 2)),
+              ERROR_SUCCESS);
+  }
+  const ValueListing listing = read_registry_listing(3, kTestKey);
+  EXPECT_TRUE(listing.complete);
+  ASSERT_EQ(listing.values.size(), 2u);
+  EXPECT_EQ(listing.values[0].wide_name, u"C:\\\u0E01.exe");
+  EXPECT_EQ(listing.values[1].wide_name, u"C:\\\u0E02.exe");
+  EXPECT_EQ(listing.values[0].name, listing.values[1].name);
+  EXPECT_EQ(listing.values[1].data, std::string("WIN98\0", 6));
+  EXPECT_EQ(read_value_text(3, kTestKey, u"C:\\\u0E02.exe"), "WIN98");
+  ASSERT_TRUE(delete_value(3, kTestKey, u"C:\\\u0E02.exe"));
+  const ValueListing after = read_registry_listing(3, kTestKey);
+  ASSERT_EQ(after.values.size(), 1u);
+  EXPECT_EQ(after.values[0].wide_name, u"C:\\\u0E01.exe");
+}
+
+TEST_F(EnumerationTest, TextWrittenBackByItsExactName) {
+  store(HKEY_CURRENT_USER, 0, "C:\\a.exe", REG_SZ, std::string("~ DisableNXShowUI WIN7RTM\0", 27));
+  ASSERT_TRUE(write_value_text(3, kTestKey, u"C:\\a.exe", "~ WIN7RTM"));
+  EXPECT_EQ(enumerate_registry_values(3, kTestKey), "1|C:\\a.exe|~ WIN7RTM\r\n");
+  EXPECT_EQ(read_value_text(3, kTestKey, u"C:\\missing.exe"), std::nullopt);
+  EXPECT_FALSE(delete_value(3, kTestKey, u"C:\\missing.exe"));
 }
 
 // A key the tool may read but not write is still listed.

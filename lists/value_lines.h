@@ -10,8 +10,9 @@ namespace pravex {
 
 struct RegistryValue {
   unsigned long type = 0;
-  std::string name;
-  std::string data;  // the raw bytes
+  std::string name;          // as the ANSI code page shows it: bent where it cannot hold it
+  std::string data;          // the raw bytes; text in the ANSI code page for the string types
+  std::u16string wide_name;  // the exact name, for everything that must find this value again
 };
 
 // One line per value, in order: the type in decimal, "|", the name, "|", the data up to its first

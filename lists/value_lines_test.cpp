@@ -9,10 +9,10 @@ using Fields = std::vector<std::string>;
 
 TEST(ValueLines, OneLinePerValueWithTheDataUpToItsFirstZero) {
   const std::vector<RegistryValue> values = {
-      {1, "C:\\a b\\程序.exe", std::string("RUNASADMIN \0", 12)},
-      {3, "bin", std::string("\x01\x02\0\x03", 4)},
-      {4, "empty", ""},
-      {1, "pipe|name", "line\r\nbreak"},
+      {1, "C:\\a b\\程序.exe", std::string("RUNASADMIN \0", 12), u""},
+      {3, "bin", std::string("\x01\x02\0\x03", 4), u""},
+      {4, "empty", "", u""},
+      {1, "pipe|name", "line\r\nbreak", u""},
   };
   EXPECT_EQ(compose_value_lines(values),
             "1|C:\\a b\\程序.exe|RUNASADMIN \r\n"

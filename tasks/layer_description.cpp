@@ -1,5 +1,6 @@
 #include "tasks/layer_description.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/gbk_text.h"
@@ -53,6 +54,16 @@ std::string describe_layer_string(std::string_view layer_string) {
     for (const std::string_view part : parts) {
       if (part == entry.token) description += entry.phrase;
     }
+  }
+  return description;
+}
+
+std::string describe_layer_tokens(std::string_view layer_string) {
+  std::string description = describe_layer_string(layer_string);
+  for (const std::string_view part : split_at_spaces(layer_string)) {
+    const bool known = std::any_of(kTokenPhrases.begin(), kTokenPhrases.end(),
+                                   [&](const TokenPhrase& entry) { return part == entry.token; });
+    if (!known && !part.empty() && part != "~") description.append(part).append(" ");
   }
   return description;
 }

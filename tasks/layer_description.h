@@ -20,6 +20,11 @@ std::vector<std::string_view> split_at_spaces(std::string_view text);
 // phrase once for every part that equals it exactly. Unknown, lower-case and "~" parts add nothing.
 std::string describe_layer_string(std::string_view layer_string);
 
+// What a list shows of a stored layer value, so that the user sees what removing it deletes: the
+// phrases of describe_layer_string, then every other token as written, each followed by a space.
+// A "~" marker is no permission and is not named.
+std::string describe_layer_tokens(std::string_view layer_string);
+
 // A full key path split at its first backslash: the root number (1 HKEY_CLASSES_ROOT,
 // 2 HKEY_CURRENT_CONFIG, 3 HKEY_CURRENT_USER, 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS) of the root name,
 // compared in upper case, and the sub-key path after it. Root 0 when the name is not one of the five

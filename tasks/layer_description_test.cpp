@@ -27,6 +27,23 @@ TEST(LayerDescription, TokensAreDescribedInTheTablesOrder) {
   for (const Case& c : cases) EXPECT_EQ(describe_layer_string(c.stored), c.description) << c.stored;
 }
 
+// The list's permission column names every token, so that removing a whole value deletes nothing
+// unseen: ours in Chinese in the table's order, the others as written in their order.
+TEST(LayerDescription, ListNamesEveryTokenOfTheValue) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE", "管理权限 DISABLEDXMAXIMIZEDWINDOWEDMODE "},
+      {"RUNASADMIN ", "管理权限 "},
+      {"~ 16BITCOLOR WIN7RTM 640X480 HIGHDPIAWARE", "禁止缩放 兼容windows7 16BITCOLOR 640X480 "},
+      {"runasadmin  VISTASP2", "runasadmin VISTASP2 "},
+      {"~", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe_layer_tokens(c.stored), c.shown) << c.stored;
+}
+
 TEST(LayerDescription, SplitKeepsInnerEmptyPartsAndDropsTheLast) {
   using Parts = std::vector<std::string_view>;
   EXPECT_EQ(split_at_spaces(""), Parts{});

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "registry/registry_views_win32.h"
 #include "tasks/layer_description.h"
-#include "tasks/registry_views_win32.h"
 #include "tasks/version_record_win32.h"
 
 namespace pravex {

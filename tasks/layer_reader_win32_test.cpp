@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "registry/registry_test_support_win32.h"
 #include "tasks/layer_string.h"
-#include "tasks/registry_test_support_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 namespace pravex {
 namespace {
@@ -111,6 +112,109 @@ TEST(LayerPlan, KeysAreWrittenExactly) {
       }
     }
   }
+}
+
+struct UserMergeCase {
+  const char* what;
+  std::optional<std::string> stored;
+  bool admin, no_scaling;
+  int compat_index;
+  std::optional<std::string> result;  // nothing: the value goes
+};
+
+TEST(LayerMerge, UserEntryKeepsEveryTokenThatIsNotOurs) {
+  const UserMergeCase cases[] = {
+      {"nothing stored", std::nullopt, true, false, 0, "RUNASADMIN "},
+      {"nothing stored, nothing chosen", std::nullopt, false, false, 0, std::nullopt},
+      {"empty value", "", false, true, 8, "HIGHDPIAWARE WIN8RTM"},
+      {"ours only", "RUNASADMIN WIN7RTM", false, true, 0, "HIGHDPIAWARE "},
+      {"ours only, nothing chosen", "RUNASADMIN ", false, false, 0, std::nullopt},
+      {"foreign only, nothing chosen", "~ DISABLEDXMAXIMIZEDWINDOWEDMODE", false, false, 0,
+       "~ DISABLEDXMAXIMIZEDWINDOWEDMODE"},
+      {"\"~ \" prefix", "~ DISABLEDXMAXIMIZEDWINDOWEDMODE", true, false, 0,
+       "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE"},
+      {"no prefix", "16BITCOLOR 640X480", true, true, 7,
+       "RUNASADMIN HIGHDPIAWARE WIN7RTM 16BITCOLOR 640X480"},
+      {"mixed case", "~ runasadmin Win7Rtm GdiDpiScaling", true, false, 7,
+       "~ RUNASADMIN WIN7RTM GdiDpiScaling"},
+      {"mixed case taken away", "~ RunAsAdmin DPIUNAWARE", false, false, 0, "~ DPIUNAWARE"},
+      {"another mode replaced", "~ VISTASP2 16BITCOLOR WINXPSP1", false, false, 3, "~ WIN2000 16BITCOLOR"},
+      {"another mode kept without a mode", "~ WIN81RTM 16BITCOLOR", true, false, 0,
+       "~ RUNASADMIN WIN81RTM 16BITCOLOR"},
+      {"delete leaving foreign", "~ RUNASADMIN HIGHDPIAWARE 640X480 WIN95", false, false, 0, "~ 640X480"},
+      {"delete leaving nothing", "~ RUNASADMIN WIN95", false, false, 0, std::nullopt},
+      {"doubled spaces", "~  DPIUNAWARE  WIN98 ", true, false, 0, "~ RUNASADMIN DPIUNAWARE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(merge_user_layers(c.stored, c.admin, c.no_scaling, c.compat_index), c.result) << c.what;
+  }
+}
+
+struct DepMergeCase {
+  std::optional<std::string> stored;
+  bool dep;
+  std::optional<std::string> result;
+};
+
+TEST(LayerMerge, DepEntryOwnsOnlyItsToken) {
+  const DepMergeCase cases[] = {
+      {std::nullopt, true, "DisableNXShowUI"},
+      {std::nullopt, false, std::nullopt},
+      {"DisableNXShowUI", false, std::nullopt},
+      {"disablenxshowui", true, "DisableNXShowUI"},
+      {"~ RUNASADMIN WIN7RTM", true, "~ DisableNXShowUI RUNASADMIN WIN7RTM"},
+      {"~ RUNASADMIN WIN7RTM", false, "~ RUNASADMIN WIN7RTM"},
+      {"~ DisableNXShowUI RUNASADMIN WIN7RTM", false, "~ RUNASADMIN WIN7RTM"},
+      {"WIN7RTM DISABLENXSHOWUI", false, "WIN7RTM"},
+      {"~ DisableNXShowUI", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(merge_dep_layers(c.stored, c.dep), c.result) << c.stored.value_or("(none)") << c.dep;
+  }
+}
+
+// A value that already holds what is chosen is left as it is, also in another spelling; where
+// something changes, the plan says what to store or that the value goes.
+TEST(LayerPlan, StoredValuesAreMergedAndLeftWhenAlreadyRight) {
+  const StoredLayers stored{std::string("~ RUNASADMIN WIN7RTM"), std::string("WIN7RTM  RUNASADMIN")};
+  const LayerPlan same = plan_layers(false, true, false, 7, stored);
+  EXPECT_TRUE(same.dep_entry.leave);
+  EXPECT_TRUE(same.dep_entry.store);
+  EXPECT_FALSE(same.user_entry.leave);
+  EXPECT_EQ(same.user_entry.data, "RUNASADMIN WIN7RTM");
+
+  const LayerPlan granted = plan_layers(true, false, false, 0, stored);
+  EXPECT_FALSE(granted.dep_entry.leave);
+  EXPECT_EQ(granted.dep_entry.data, "~ DisableNXShowUI RUNASADMIN WIN7RTM");
+  EXPECT_FALSE(granted.user_entry.store);
+  EXPECT_FALSE(granted.user_entry.leave);
+
+  const LayerPlan again =
+      plan_layers(false, false, false, 0, {std::string("~ X"), std::string("RUNASADMIN")});
+  EXPECT_TRUE(again.dep_entry.leave);
+  EXPECT_EQ(again.dep_entry.data, "~ X");
+  EXPECT_FALSE(again.user_entry.store);
+}
+
+// Another account elevated the tool: the user entry is the desktop user's, the DEP entry stays
+// machine-wide.
+TEST(LayerPlan, UserEntryGoesToTheDesktopUsersHive) {
+  const LayerPlan other = plan_layers(true, true, false, 0, {}, UserHive{false, "S-1-5-21-7-8-9-1001"});
+  EXPECT_EQ(other.user_entry.root, 5);
+  EXPECT_EQ(other.user_entry.key,
+            "S-1-5-21-7-8-9-1001\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  EXPECT_EQ(other.user_entry.data, "RUNASADMIN ");
+  EXPECT_EQ(other.dep_entry.root, 4);
+  EXPECT_EQ(other.dep_entry.key, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+  const LayerPlan own = plan_layers(true, true, false, 0, {}, UserHive{});
+  EXPECT_EQ(own.user_entry.root, 3);
+  EXPECT_EQ(own.user_entry.key, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\");
+}
+
+TEST(LayerMerge, TokensAreThePartsBetweenSpaces) {
+  EXPECT_EQ(layer_tokens(""), std::vector<std::string>{});
+  EXPECT_EQ(layer_tokens("  "), std::vector<std::string>{});
+  EXPECT_EQ(layer_tokens("~ A  b "), (std::vector<std::string>{"~", "A", "b"}));
 }
 
 }  // namespace

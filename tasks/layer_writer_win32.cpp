@@ -1,7 +1,11 @@
 #include "tasks/layer_writer_win32.h"
 
+#include <algorithm>
+
 #include "base/gbk_text.h"
-#include "tasks/registry_views_win32.h"
+#include "base/win32_handles.h"
+#include "registry/registry_views_win32.h"
+#include "sysinfo/desktop_user_win32.h"
 
 namespace pravex {
 
@@ -11,7 +15,32 @@ EntryFailure refused(const EntryChange& change) {
   return change.store ? EntryFailure::NotStored : EntryFailure::NotRemoved;
 }
 
+// What an entry holds now, read in the view the writes and deletes use.
+struct StoredEntry {
+  bool readable = true;  // false: the value may exist but could not be read, so it is not touched
+  std::optional<std::string> text;
+};
+
+StoredEntry read_entry(int root, const std::string& key, const std::string& path) {
+  UniqueHkey opened;
+  const LONG opened_status =
+      ::RegOpenKeyExA(root_key(root), key.c_str(), 0, current_registry_access().read_mask, opened.put());
+  if (opened_status == ERROR_FILE_NOT_FOUND) return {};
+  if (opened_status != ERROR_SUCCESS) return {false, std::nullopt};
+  DWORD size = 0;
+  LONG status = ::RegQueryValueExA(opened.get(), path.c_str(), nullptr, nullptr, nullptr, &size);
+  if (status == ERROR_FILE_NOT_FOUND) return {};
+  std::string bytes(size, '\0');
+  if (status == ERROR_SUCCESS)
+    status = ::RegQueryValueExA(opened.get(), path.c_str(), nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(bytes.data()), &size);
+  if (status != ERROR_SUCCESS) return {false, std::nullopt};
+  bytes.resize(std::min<std::size_t>(size, bytes.size()));
+  return {true, bytes.substr(0, bytes.find('\0'))};
+}
+
 EntryFailure apply_entry(const std::string& path, const EntryChange& change) {
+  if (change.leave) return EntryFailure::None;
   if (change.store)
     return write_registry_value(change.root, change.key, path, change.data) ? EntryFailure::None
                                                                             : refused(change);
@@ -22,16 +51,27 @@ EntryFailure apply_entry(const std::string& path, const EntryChange& change) {
 }  // namespace
 
 LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index) {
-  const LayerPlan plan = plan_layers(dep, admin, no_scaling, compat_index);
+  return apply_layers(path, dep, admin, no_scaling, compat_index, desktop_user().hive);
+}
+
+LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index,
+                           const UserHive& user) {
   LayerFailures failures;
   // An empty path would name the key's unnamed value.
   if (trim_blanks(path).empty()) {
+    const LayerPlan plan = plan_layers(dep, admin, no_scaling, compat_index);
     failures.dep_entry = refused(plan.dep_entry);
     failures.user_entry = refused(plan.user_entry);
     return failures;
   }
-  failures.dep_entry = apply_entry(path, plan.dep_entry);
-  failures.user_entry = apply_entry(path, plan.user_entry);
+  const UserEntryKey user_key = user_entry_key(user, kUserLayersKey);
+  const StoredEntry dep_entry = read_entry(kLocalMachineRoot, kMachineLayersKey, path);
+  const StoredEntry user_entry = read_entry(user_key.root, user_key.key, path);
+  const LayerPlan plan =
+      plan_layers(dep, admin, no_scaling, compat_index, StoredLayers{dep_entry.text, user_entry.text}, user);
+  // A value that could not be read may hold others' tokens: it is left alone and reported.
+  failures.dep_entry = dep_entry.readable ? apply_entry(path, plan.dep_entry) : refused(plan.dep_entry);
+  failures.user_entry = user_entry.readable ? apply_entry(path, plan.user_entry) : refused(plan.user_entry);
   return failures;
 }
 

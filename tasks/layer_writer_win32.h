@@ -10,6 +10,9 @@ namespace pravex {
 // The DEP entry is handled first, then the user entry; both steps always run. An entry that is
 // already absent counts as removed. An empty (or all-blank) path is refused: nothing is touched and
 // both entries are reported as failed.
+// The user entry goes to the hive of the user whose desktop it is (see desktop_user_win32.h).
 LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index);
+LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling, int compat_index,
+                           const UserHive& user);
 
 }  // namespace pravex

@@ -1,11 +1,15 @@
 #include "tasks/layer_writer_win32.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+// clang-format off
+#include <sddl.h>
+// clang-format on
 
 #include <algorithm>
 
-#include "tasks/registry_test_support_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_test_support_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 namespace {
@@ -127,10 +131,55 @@ TEST_F(LayerWriterTest, PathWithNothingStoredIsNoFailure) {
   EXPECT_EQ(snapshot(kPath), before);
 }
 
-TEST_F(LayerWriterTest, EntryOfAnotherToolIsReplacedWhole) {
+// Windows' own Compatibility tab writes the same values: its tokens stay, only ours change.
+TEST_F(LayerWriterTest, UserEntryOfAnotherToolKeepsItsTokens) {
   ASSERT_TRUE(write_registry_value(3, kUserLayersKey, kPath, "~ WIN98 DISABLETHEMES"));
   EXPECT_FALSE(apply_layers(kPath, false, true, false, 0).any());
-  EXPECT_EQ(user_entry(kPath), stored_text("RUNASADMIN "));
+  EXPECT_EQ(user_entry(kPath), stored_text("~ RUNASADMIN DISABLETHEMES"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(user_entry(kPath), stored_text("~ DISABLETHEMES"));
+}
+
+TEST_F(LayerWriterTest, DepEntryOfAnotherToolKeepsItsTokens) {
+  ASSERT_TRUE(write_registry_value(4, kMachineLayersKey, kPath, "~ RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, true, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ DisableNXShowUI RUNASADMIN WIN7RTM"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("~ RUNASADMIN WIN7RTM"));
+}
+
+TEST_F(LayerWriterTest, ValueOfOurTokensOnlyGoesWhenNothingIsChosen) {
+  ASSERT_TRUE(write_registry_value(4, kMachineLayersKey, kPath, "~ disablenxshowui"));
+  ASSERT_TRUE(write_registry_value(3, kUserLayersKey, kPath, "~ runasadmin Win7Rtm"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).any());
+  EXPECT_EQ(snapshot(kPath), Snapshot{});
+}
+
+std::string own_sid() {
+  UniqueHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) return {};
+  alignas(8) BYTE buffer[256] = {};
+  DWORD size = 0;
+  if (!::GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) return {};
+  char* text = nullptr;
+  if (!::ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) return {};
+  const std::string sid = text;
+  ::LocalFree(text);
+  return sid;
+}
+
+// The entry of another desktop user goes below HKEY_USERS\<SID>. Wine has one user, whose hive that
+// path also reaches, so the value shows in HKEY_CURRENT_USER.
+TEST_F(LayerWriterTest, UserEntryOfTheDesktopUserGoesBelowTheirSid) {
+  const std::string sid = own_sid();
+  ASSERT_FALSE(sid.empty());
+  ASSERT_TRUE(write_registry_value(5, sid + "\\" + kUserLayersKey, kPath, "~ 16BITCOLOR"));
+  EXPECT_FALSE(apply_layers(kPath, false, true, false, 7, UserHive{false, sid}).any());
+  EXPECT_EQ(user_entry(kPath), stored_text("~ RUNASADMIN WIN7RTM 16BITCOLOR"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0, UserHive{false, sid}).any());
+  EXPECT_EQ(user_entry(kPath), stored_text("~ 16BITCOLOR"));
 }
 
 struct Arguments {

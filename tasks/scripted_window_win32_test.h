@@ -4,19 +4,13 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
-#include "tasks/task_runner_win32.h"
+#include "tasks/task_runner.h"
 
 namespace pravex::testing_support {
 
-class ScriptedWindow : public TaskWindow, public NetworkWindow {
+class ScriptedTaskWindow : public TaskWindow {
  public:
-  int mode = 0;
-  std::vector<int> fills;
-  std::vector<std::string> rows;
-  bool red = false;
-
   std::string path;
   std::map<OptionBox, bool> boxes;
   int selection = -1;
@@ -29,15 +23,6 @@ class ScriptedWindow : public TaskWindow, public NetworkWindow {
   std::string compat_text() override { return list_text; }
   void set_result(const std::string& text) override { result = text; }
   void append_result(const std::string& text) override { result += text; }
-  int list_mode() override { return mode; }
-  void fill_list(int list) override { fills.push_back(list); }
-  bool list_holds(const std::string& text) override {
-    for (const std::string& row : rows) {
-      if (row == text) return true;
-    }
-    return false;
-  }
-  void show_result_in_red() override { red = true; }
 };
 
 }  // namespace pravex::testing_support

@@ -52,8 +52,13 @@ std::string failure_lines(const LayerFailures& failures) {
          failure_line(failures.user_entry, "兼容层设置");
 }
 
-void append_failures(TaskWindow& window, const LayerFailures& failures) {
-  if (failures.any()) window.append_result("\r\n" + failure_lines(failures));
+// After the report: why a granted DEP exclusion will not work, then what the registry refused.
+void append_notes(TaskWindow& window, TaskOperations& ops, const Choices& choices, const std::string& path,
+                  const LayerFailures& failures) {
+  std::string notes =
+      choices.dep ? dep_exclusion_note(ops.dep_policy(), ops.image_kind(path)) : std::string();
+  notes += failure_lines(failures);
+  if (!notes.empty()) window.append_result("\r\n" + notes);
 }
 
 void start_if_asked(TaskOperations& ops, const Choices& choices, const std::string& path) {
@@ -75,7 +80,7 @@ void run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& c
       ops.apply_layers(path, choices.dep, choices.admin, choices.no_scaling, compat_index);
   append_permission_phrases(window, choices);
   window.append_result(kCompatPhrase + window.compat_text());
-  append_failures(window, failures);
+  append_notes(window, ops, choices, path, failures);
   start_if_asked(ops, choices, path);
 }
 
@@ -88,7 +93,7 @@ void run_plain_branch(TaskWindow& window, TaskOperations& ops, const Choices& ch
     window.set_result(failures.any() ? failure_lines(failures) : std::string(kRevoked));
     return;
   }
-  append_failures(window, failures);
+  append_notes(window, ops, choices, path, failures);
   start_if_asked(ops, choices, path);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tasks/dep_note.h"
 #include "tasks/layer_string.h"
 
 namespace pravex {
@@ -34,6 +35,9 @@ class TaskOperations {
   // Stores or removes both layer entries of path; answers which of them could not be.
   virtual LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                                      int compat_index) = 0;
+  // The system's DEP policy and what the target's header says: whether a DEP exclusion can work.
+  virtual DepPolicy dep_policy() = 0;
+  virtual ImageKind image_kind(const std::string& path) = 0;
   virtual bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) = 0;
   // The end of every run past the path checks: the network block of path (the path this run read,
   // whatever the path box shows by now) when "禁止连网" is ticked, then the refresh of the list on show.

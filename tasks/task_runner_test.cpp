@@ -55,6 +55,10 @@ class FakeOperations : public TaskOperations {
   std::vector<std::string> order;
   LayerFailures failures;
   std::function<void()> during_apply;
+  // Where a DEP exclusion works, so that the reports above carry no note.
+  DepPolicy policy = DepPolicy::OptOut;
+  ImageKind kind = ImageKind::Image32;
+  std::vector<std::string> images_read;
 
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
@@ -62,6 +66,11 @@ class FakeOperations : public TaskOperations {
     order.push_back("layers");
     if (during_apply) during_apply();
     return failures;
+  }
+  DepPolicy dep_policy() override { return policy; }
+  ImageKind image_kind(const std::string& path) override {
+    images_read.push_back(path);
+    return kind;
   }
   bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
     EXPECT_TRUE(use_path);
@@ -211,6 +220,14 @@ TEST_F(TaskRunnerTest, StartUpTextIsClearedFirst) {
   EXPECT_EQ(window.result, kGranted + "DEP数据保护 ");
 }
 
+// One run with these boxes ticked and "Windows 7" chosen in the compatibility list.
+void run_with_windows7(FakeWindow& w, FakeOperations& o, const std::vector<OptionBox>& ticked) {
+  for (OptionBox box : ticked) w.boxes[box] = true;
+  w.selection = 6;
+  w.list_text = "Windows 7";
+  run_tasks(w, o);
+}
+
 struct FailureCase {
   const char* name;
   std::vector<OptionBox> ticked;
@@ -249,12 +266,64 @@ TEST_F(TaskRunnerTest, EntriesTheRegistryRefusedAreReported) {
   for (const auto& c : cases) {
     FakeWindow w;
     FakeOperations o;
-    for (OptionBox box : c.ticked) w.boxes[box] = true;
-    w.selection = 6;
-    w.list_text = "Windows 7";
     o.failures = c.failures;
-    run_tasks(w, o);
+    run_with_windows7(w, o, c.ticked);
     EXPECT_EQ(w.result, c.report) << c.name;
+  }
+}
+
+struct DepNoteCase {
+  const char* name;
+  std::vector<OptionBox> ticked;
+  DepPolicy policy;
+  ImageKind kind;
+  LayerFailures failures;
+  std::string report;
+};
+
+// A granted exclusion that cannot work says so after the report, before what the registry refused.
+TEST_F(TaskRunnerTest, ExclusionThatCannotWorkIsNamedAfterTheReport) {
+  using B = OptionBox;
+  using F = EntryFailure;
+  const std::string opt_in = "注意：系统数据保护策略为 OptIn，此排除不会生效\r\n";
+  const std::string sixty_four = "注意：64位程序始终启用数据保护，此排除不会生效\r\n";
+  const DepNoteCase cases[] = {
+      {"opt-in, NX image",
+       {B::Dep},
+       DepPolicy::OptIn,
+       ImageKind::Image32NxCompatible,
+       {},
+       kGranted + "DEP数据保护 \r\n" + opt_in},
+      {"64-bit under opt-out",
+       {B::Dep, B::Admin},
+       DepPolicy::OptOut,
+       ImageKind::Image64,
+       {},
+       kGranted + "DEP数据保护 管理员权限 \r\n" + sixty_four},
+      {"with a mode",
+       {B::Dep, B::Compat},
+       DepPolicy::OptIn,
+       ImageKind::Image64,
+       {},
+       kGranted + "DEP数据保护 兼容模式 Windows 7\r\n" + sixty_four},
+      {"then a refusal",
+       {B::Dep},
+       DepPolicy::OptIn,
+       ImageKind::NotAnImage,
+       {F::NotStored, F::None},
+       kGranted + "DEP数据保护 \r\n" + opt_in + "未能写入DEP数据保护设置\r\n"},
+      {"not granted", {B::Admin}, DepPolicy::OptIn, ImageKind::Image64, {}, kGranted + "管理员权限 "},
+      {"works", {B::Dep}, DepPolicy::OptOut, ImageKind::Image32, {}, kGranted + "DEP数据保护 "},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    o.policy = c.policy;
+    o.kind = c.kind;
+    o.failures = c.failures;
+    run_with_windows7(w, o, c.ticked);
+    EXPECT_EQ(w.result, c.report) << c.name;
+    EXPECT_EQ(o.images_read.size(), w.boxes[B::Dep] ? 1u : 0u) << c.name;
   }
 }
 

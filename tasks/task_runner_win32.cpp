@@ -1,8 +1,8 @@
 #include "tasks/task_runner_win32.h"
 
 #include "firewall/firewall_win32.h"
+#include "sysinfo/pe_header_win32.h"
 #include "tasks/layer_writer_win32.h"
-#include "tasks/network_step_win32.h"
 
 namespace pravex {
 
@@ -10,11 +10,17 @@ namespace {
 
 class Win32TaskOperations : public TaskOperations {
  public:
-  explicit Win32TaskOperations(NetworkWindow& lists) : lists_(lists) {}
+  explicit Win32TaskOperations(const NetworkStepHook& network_step) : network_step_(network_step) {}
 
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
     return pravex::apply_layers(path, dep, admin, no_scaling, compat_index);
+  }
+
+  DepPolicy dep_policy() override { return dep_policy_of(system_dep_policy()); }
+
+  ImageKind image_kind(const std::string& path) override {
+    return pravex::image_kind(read_pe_image_file(path));
   }
 
   bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
@@ -22,18 +28,17 @@ class Win32TaskOperations : public TaskOperations {
   }
 
   void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
-    SystemNetworkOperations network;
-    network_step(window, lists_, network, path, no_network);
+    network_step_(window, path, no_network);
   }
 
  private:
-  NetworkWindow& lists_;
+  const NetworkStepHook& network_step_;
 };
 
 }  // namespace
 
-void run_tasks(TaskWindow& window, NetworkWindow& lists) {
-  Win32TaskOperations operations(lists);
+void run_tasks(TaskWindow& window, const NetworkStepHook& network_step) {
+  Win32TaskOperations operations(network_step);
   run_tasks(window, operations);
 }
 

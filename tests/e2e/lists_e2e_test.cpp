@@ -26,6 +26,11 @@ const COLORREF kNavy = RGB(0, 0, 128);
 const COLORREF kGrey = RGB(128, 128, 128);
 
 bool on_64bit_prefix() { return prefix_kind() != "win32"; }
+
+// The DEP list's cell for the fixture program, which is a 64-bit one in the 64-bit build.
+std::string dep_permission_of_target() {
+  return sizeof(void*) == 8 ? "执行数据保护权限（64位程序无效）" : "执行数据保护权限";
+}
 REGSAM machine_view() { return on_64bit_prefix() ? KEY_WOW64_64KEY : 0; }
 
 void store(HKEY root, const std::string& key, const std::string& name, const std::string& text, REGSAM view) {
@@ -38,6 +43,36 @@ void store(HKEY root, const std::string& key, const std::string& name, const std
                  static_cast<DWORD>(data.size()));
   RegCloseKey(opened);
 }
+
+void store_wide(HKEY root, const std::string& key, const std::wstring& name, const std::wstring& text) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(opened);
+}
+
+bool present_wide(HKEY root, const std::string& key, const std::wstring& name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+  const bool found =
+      RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(opened);
+  return found;
+}
+
+void remove_wide(HKEY root, const std::string& key, const std::wstring& name) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+  RegDeleteValueW(opened, name.c_str());
+  RegCloseKey(opened);
+}
+
+// Two programs whose names code page 936 cannot hold: the ANSI functions give both as "?".
+const std::wstring kThaiOne = L"C:\\Pravex \u6D4B\u8BD5\\\u0E01.exe";
+const std::wstring kThaiTwo = L"C:\\Pravex \u6D4B\u8BD5\\\u0E02.exe";
+const std::string kOtherProgram = "C:\\other.exe";
 
 bool present(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
   std::string data;
@@ -111,6 +146,8 @@ class ListsTest : public testing::Test {
       }
       remove_registry_value(HKEY_CURRENT_USER, kUserKey, path, 0);
     }
+    remove_registry_value(HKEY_CURRENT_USER, kUserKey, kOtherProgram, 0);
+    for (const std::wstring& name : {kThaiOne, kThaiTwo}) remove_wide(HKEY_CURRENT_USER, kUserKey, name);
     for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
       remove_registry_value(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, view);
     }
@@ -174,7 +211,7 @@ TEST_F(ListsTest, EachListShowsItsProgramsAndRecords) {
   row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
   EXPECT_EQ(list_cell(list(), row, 0), "Pravex 演示程序");
-  EXPECT_EQ(list_cell(list(), row, 2), "执行数据保护权限");
+  EXPECT_EQ(list_cell(list(), row, 2), dep_permission_of_target());
   EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1);
   Sleep(300);
   save_screenshot("dep-list", app_->main());
@@ -275,6 +312,77 @@ TEST_F(ListsTest, UnblockingDeletesTheRuleThenTheRecord) {
       << read_file(netsh_log_);
   EXPECT_FALSE(present(HKEY_LOCAL_MACHINE, kRecordKey, kRuleName, machine_view()));
   EXPECT_EQ(list_row_of(list(), kRuleName, 0), -1);
+}
+
+// Only values holding the DEP token are DEP entries; what others set for all users is no row of the
+// DEP list, and removing a row takes the token away alone.
+TEST_F(ListsTest, DepListShowsOnlyHoldersOfTheTokenAndRemovesItAlone) {
+  store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "~ DisableNXShowUI RUNASADMIN", machine_view());
+  store(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, "~ RUNASADMIN WIN7RTM", machine_view());
+  click(app_->find("查询DEP数据保护列表"));
+  // Wine's policy is OptIn: no exclusion in the list takes effect, and the list says so once.
+  EXPECT_EQ(result(), "注意：系统数据保护策略为 OptIn，列表中的排除均不生效\r\n");
+  EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1);
+  const int row = list_row_of(list(), target_, 1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list_cell(list(), row, 2), dep_permission_of_target());
+  remove_permission_of_row(row);
+  EXPECT_EQ(result(), "已删除此文件数据保护权限\r\n");
+  std::string data;
+  DWORD type = 0;
+  ASSERT_TRUE(registry_value(HKEY_LOCAL_MACHINE, kMachineKey, target_, machine_view(), data, type));
+  EXPECT_STREQ(data.c_str(), "~ RUNASADMIN");
+  ASSERT_TRUE(registry_value(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, machine_view(), data, type));
+  EXPECT_STREQ(data.c_str(), "~ RUNASADMIN WIN7RTM");
+  EXPECT_EQ(list_row_of(list(), target_, 1), -1);
+}
+
+// The permission column names every token the removal would delete.
+TEST_F(ListsTest, UserEntryListNamesForeignTokensAsWritten) {
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE", 0);
+  click(app_->find("查询文件兼容权限列表"));
+  const int row = list_row_of(list(), kGoneProgram, 1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(list_cell(list(), row, 2), "管理权限 DISABLEDXMAXIMIZEDWINDOWEDMODE ");
+}
+
+// Names the code page cannot hold are listed, and a removal deletes exactly the value of its row.
+TEST_F(ListsTest, NamesOutsideTheCodePageAreListedAndRemovedExactly) {
+  store_wide(HKEY_CURRENT_USER, kUserKey, kThaiOne, L"RUNASADMIN");
+  store_wide(HKEY_CURRENT_USER, kUserKey, kThaiTwo, L"WIN98");
+  click(app_->find("查询文件兼容权限列表"));
+  const std::string shown = "C:\\Pravex 测试\\?.exe";
+  const int first = list_row_of(list(), shown, 1);
+  ASSERT_GE(first, 0);
+  const bool first_is_one = list_cell(list(), first, 2) == "管理权限 ";
+  EXPECT_EQ(list_cell(list(), first, 2), first_is_one ? "管理权限 " : "兼容windows98 ");
+  remove_permission_of_row(first);
+  EXPECT_EQ(result(), "已删除此文件全部的属性权限\r\n");
+  EXPECT_NE(present_wide(HKEY_CURRENT_USER, kUserKey, kThaiOne), first_is_one);
+  EXPECT_EQ(present_wide(HKEY_CURRENT_USER, kUserKey, kThaiTwo), first_is_one);
+  const int left = list_row_of(list(), shown, 1);
+  ASSERT_GE(left, 0);
+  EXPECT_EQ(list_cell(list(), left, 2), first_is_one ? "兼容windows98 " : "管理权限 ");
+}
+
+// Another program's data holding a line break and a bar makes no row of its own, and removing the
+// value's one row leaves the program the data names alone.
+TEST_F(ListsTest, DataWithALineBreakAndABarGivesOneRow) {
+  store(HKEY_CURRENT_USER, kUserKey, kGoneProgram, "RUNASADMIN\r\n|C:\\other.exe", 0);
+  store(HKEY_CURRENT_USER, kUserKey, kOtherProgram, "WIN98", 0);
+  click(app_->find("查询文件兼容权限列表"));
+  int named_other = 0;
+  for (int row = 0; row < list_row_count(list()); ++row) {
+    if (list_cell(list(), row, 1) == kOtherProgram) ++named_other;
+    EXPECT_NE(list_cell(list(), row, 1), "") << row;
+  }
+  EXPECT_EQ(named_other, 1);
+  const int row = list_row_of(list(), kGoneProgram, 1);
+  ASSERT_GE(row, 0);
+  remove_permission_of_row(row);
+  EXPECT_FALSE(present(HKEY_CURRENT_USER, kUserKey, kGoneProgram, 0));
+  EXPECT_TRUE(present(HKEY_CURRENT_USER, kUserKey, kOtherProgram, 0));
+  EXPECT_GE(list_row_of(list(), kOtherProgram, 1), 0);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The tool's main job end to end: a path in the path box, the ticked boxes, the execute button,
 // and what lands in the registry, in the result box and on the process list.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "app/control_ids.h"
 #include "tests/e2e/harness.h"
+#include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex::e2e {
 namespace {
+
+using fixtures::append_to_file;
+using fixtures::made_up_image;
 
 const std::string kMachineKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
 const std::string kUserKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
@@ -26,7 +29,26 @@ std::string stored_text(HKEY root, const std::string& key, const std::string& na
   return data.substr(0, data.size() - 1);
 }
 
-std::string dep_entry(const std::string& path) { return stored_text(HKEY_LOCAL_MACHINE, kMachineKey, path, KEY_WOW64_64KEY); }
+std::string dep_entry(const std::string& path) {
+  return stored_text(HKEY_LOCAL_MACHINE, kMachineKey, path, KEY_WOW64_64KEY);
+}
+
+void store_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                REGSAM view) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(
+      RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &opened, nullptr),
+      ERROR_SUCCESS);
+  const std::string data = text + '\0';
+  EXPECT_EQ(RegSetValueExA(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                           static_cast<DWORD>(data.size())),
+            ERROR_SUCCESS);
+  RegCloseKey(opened);
+}
+
+// Wine's DEP policy is OptIn: an exclusion works for no program there.
+const std::string kOptInLine = "注意：系统数据保护策略为 OptIn，此排除不会生效\r\n";
+const std::string kSixtyFourLine = "注意：64位程序始终启用数据保护，此排除不会生效\r\n";
 std::string user_entry(const std::string& path) { return stored_text(HKEY_CURRENT_USER, kUserKey, path, 0); }
 
 class TasksTest : public testing::Test {
@@ -80,14 +102,18 @@ struct GrantCase {
 
 TEST_F(TasksTest, TickedBoxesBecomeLayerEntriesAndTheReport) {
   const GrantCase cases[] = {
-      {true, false, false, false, 0, kGranted + "DEP数据保护 ", "DisableNXShowUI", "<absent>"},
+      // No file lies at the path: the policy's line alone follows the report.
+      {true, false, false, false, 0, kGranted + "DEP数据保护 \r\n" + kOptInLine, "DisableNXShowUI",
+       "<absent>"},
       {false, true, false, false, 0, kGranted + "管理员权限 ", "<absent>", "RUNASADMIN "},
-      {false, true, true, false, 0, kGranted + "管理员权限 高DPI禁止缩放 ", "<absent>", "RUNASADMIN HIGHDPIAWARE "},
+      {false, true, true, false, 0, kGranted + "管理员权限 高DPI禁止缩放 ", "<absent>",
+       "RUNASADMIN HIGHDPIAWARE "},
       {false, false, false, true, 6, kGranted + "兼容模式 Windows 7", "<absent>", "WIN7RTM"},
-      {true, true, true, true, 0, kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 兼容模式 Windows 95",
+      {true, true, true, true, 0,
+       kGranted + "DEP数据保护 管理员权限 高DPI禁止缩放 兼容模式 Windows 95\r\n" + kOptInLine,
        "DisableNXShowUI", "RUNASADMIN HIGHDPIAWARE WIN95"},
-      {false, false, true, true, 3, kGranted + "高DPI禁止缩放 兼容模式 Windows XP（Service Pack 2）", "<absent>",
-       "HIGHDPIAWARE WINXPSP2"},
+      {false, false, true, true, 3, kGranted + "高DPI禁止缩放 兼容模式 Windows XP（Service Pack 2）",
+       "<absent>", "HIGHDPIAWARE WINXPSP2"},
       {false, false, false, false, 0, kRevoked, "<absent>", "<absent>"},
   };
   for (const GrantCase& c : cases) {
@@ -134,6 +160,54 @@ TEST_F(TasksTest, RunProgramStartsTheTargetElevated) {
   EXPECT_TRUE(wait_until([this] { return file_exists(target_log_); }));
   EXPECT_EQ(user_entry(target), "RUNASADMIN ");
   forget(target);
+}
+
+// Windows' own Compatibility tab wrote the same values: dropping the program on the tool changes only
+// the tool's own tokens in them.
+TEST_F(TasksTest, DroppedProgramKeepsCompatibilitySettingsOfOthers) {
+  const std::string target = test_bin_dir() + "target_app.exe";
+  forget(target);
+  store_text(HKEY_CURRENT_USER, kUserKey, target, "~ DISABLEDXMAXIMIZEDWINDOWEDMODE", 0);
+  store_text(HKEY_LOCAL_MACHINE, kMachineKey, target, "~ RUNASADMIN WIN7RTM", KEY_WOW64_64KEY);
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  untick("数据保护");
+  tick("管理权限");
+  drag_files_onto(app_->control(ids::kResultBox), {target});
+  EXPECT_TRUE(wait_until([this] { return result() == kGranted + "管理员权限 "; })) << result();
+  EXPECT_EQ(user_entry(target), "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE");
+  EXPECT_EQ(dep_entry(target), "~ RUNASADMIN WIN7RTM");
+
+  // The fixture asks for DEP; in the 64-bit build it is itself a 64-bit program.
+  const std::string line = sizeof(void*) == 8 ? kSixtyFourLine : kOptInLine;
+  tick("数据保护");
+  drag_files_onto(app_->control(ids::kResultBox), {target});
+  EXPECT_TRUE(wait_until([&] { return result() == kGranted + "DEP数据保护 管理员权限 \r\n" + line; }))
+      << result();
+  EXPECT_EQ(dep_entry(target), "~ DisableNXShowUI RUNASADMIN WIN7RTM");
+  EXPECT_EQ(user_entry(target), "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE");
+
+  untick("数据保护");
+  untick("管理权限");
+  drag_files_onto(app_->control(ids::kResultBox), {target});
+  EXPECT_TRUE(wait_until([this] { return result() == kRevoked; })) << result();
+  EXPECT_EQ(dep_entry(target), "~ RUNASADMIN WIN7RTM");
+  EXPECT_EQ(user_entry(target), "~ DISABLEDXMAXIMIZEDWINDOWEDMODE");
+  OleUninitialize();
+  forget(target);
+}
+
+// A 64-bit program always runs with DEP: the exclusion is stored and the report says it has no effect.
+TEST_F(TasksTest, DepReportNamesASixtyFourBitProgram) {
+  const std::string image = artifacts_dir() + "sixty-four-" + prefix_kind() + ".exe";
+  DeleteFileA(image.c_str());
+  ASSERT_TRUE(append_to_file(image, made_up_image(0x8664)));
+  forget(image);
+  tick("数据保护");
+  execute_for(image);
+  EXPECT_EQ(result(), kGranted + "DEP数据保护 \r\n" + kSixtyFourLine);
+  EXPECT_EQ(dep_entry(image), "DisableNXShowUI");
+  forget(image);
+  DeleteFileA(image.c_str());
 }
 
 TEST_F(TasksTest, PlaceholderAsksForAFileFirst) {

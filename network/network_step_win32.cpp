@@ -1,8 +1,9 @@
-#include "tasks/network_step_win32.h"
+#include "network/network_step_win32.h"
 
 #include "firewall/firewall_win32.h"
+#include "registry/registry_views_win32.h"
 #include "sysinfo/date_time_text_win32.h"
-#include "tasks/registry_views_win32.h"
+#include "tasks/task_runner_win32.h"
 #include "tasks/version_record_win32.h"
 
 namespace pravex {
@@ -34,6 +35,14 @@ std::string SystemNetworkOperations::date_time_text() { return pravex::date_time
 
 bool SystemNetworkOperations::write_record(const std::string& rule_name, const std::string& data) {
   return write_record_value(kLocalMachine, kRecordKey, rule_name, data);
+}
+
+void run_tasks(TaskWindow& window, NetworkWindow& lists) {
+  const NetworkStepHook step = [&lists](TaskWindow& task_window, const std::string& path, bool no_network) {
+    SystemNetworkOperations network;
+    network_step(task_window, lists, network, path, no_network);
+  };
+  run_tasks(window, step);
 }
 
 }  // namespace pravex

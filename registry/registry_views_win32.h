@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tasks/registry_access.h"
+#include "registry/registry_access.h"
 
 namespace pravex {
 

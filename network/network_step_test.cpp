@@ -1,4 +1,4 @@
-#include "tasks/network_step.h"
+#include "network/network_step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The network step and unblocking against the system: the stand-in netsh in the system directory,
 // the records in the 64-bit view of HKEY_LOCAL_MACHINE, and for unblocking a real list view.
-#include "tasks/network_step_win32.h"
+#include "network/network_step_win32.h"
 
 #include <windows.h>
 // clang-format off
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "lists/permission_lists_win32.h"
-#include "tasks/registry_test_support_win32.h"
+#include "network/unblocking_win32.h"
+#include "registry/registry_test_support_win32.h"
+#include "registry/registry_views_win32.h"
 #include "tasks/scripted_window_win32_test.h"
-#include "tasks/registry_views_win32.h"
-#include "tasks/task_runner_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex {
@@ -27,6 +27,25 @@ using namespace testing_support;
 
 const std::string kRule = "PravexDemoApp";  // target_app's ProductName "Pravex Demo App"
 const std::string kEarlier = "2021年01月26日13时45分12秒";
+
+// The task window with the list panel the network step reaches: fills are counted, rows answered.
+class ScriptedWindow : public ScriptedTaskWindow, public NetworkWindow {
+ public:
+  int mode = 0;
+  std::vector<int> fills;
+  std::vector<std::string> rows;
+  bool red = false;
+
+  int list_mode() override { return mode; }
+  void fill_list(int list) override { fills.push_back(list); }
+  bool list_holds(const std::string& text) override {
+    for (const std::string& row : rows) {
+      if (row == text) return true;
+    }
+    return false;
+  }
+  void show_result_in_red() override { red = true; }
+};
 
 REGSAM record_view() { return is_windows_64() ? kView64 : 0; }
 

@@ -1,8 +1,8 @@
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 #include <gtest/gtest.h>
 
-#include "tasks/registry_test_support_win32.h"
+#include "registry/registry_test_support_win32.h"
 
 namespace pravex {
 namespace {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tasks/network_step.h"
+#include "network/network_step.h"
+#include "tasks/task_runner.h"
 
 namespace pravex {
 
@@ -18,5 +19,9 @@ class SystemNetworkOperations : public NetworkOperations {
   std::string date_time_text() override;
   bool write_record(const std::string& rule_name, const std::string& data) override;
 };
+
+// The task runner with the network step bound in: what the execute button and file intake call. The
+// network step reaches the list panel and the result box's colour through `lists`.
+void run_tasks(TaskWindow& window, NetworkWindow& lists);
 
 }  // namespace pravex

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "lists/permission_lists.h"
+
 namespace pravex {
 
 inline constexpr const char* kUnblockFailedText = "未能删除此程序的防火墙规则，记录已保留\r\n";
@@ -30,5 +32,14 @@ struct UnblockOutcome {
 // of that name may still exist, so the list never keeps an entry that cannot be removed, nor loses
 // one whose rule still blocks.
 UnblockOutcome unblock_program(const std::string& rule_name, UnblockOperations& ops);
+
+// The blocked list's removal once the rule name is known: the firewall's delete command, then the
+// record of exactly that value name (kept only while a rule of its name may still exist), the report
+// and the refill.
+void remove_blocked_program(ListWindow& window, ListSystem& system, const std::string& rule_name,
+                            const std::u16string& record_name);
+
+// remove_blocked_program over this window and system, as the lists' removal takes it.
+RemoveBlocked blocked_removal(ListWindow& window, ListSystem& system);
 
 }  // namespace pravex

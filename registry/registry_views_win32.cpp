@@ -1,4 +1,4 @@
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 #include "base/win32_handles.h"
 

@@ -1,10 +1,12 @@
-#include "lists/unblocking.h"
+#include "network/unblocking.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <vector>
+
+#include "lists/permission_lists_fakes_test.h"
 
 namespace pravex {
 namespace {
@@ -114,6 +116,75 @@ TEST(Unblock, RecordDeletionThatFailsIsReportedToTheCaller) {
   const UnblockOutcome outcome = unblock_program("Demo", ops);
   EXPECT_EQ(outcome.text, "此程序已经可以正常连网\r\n");
   EXPECT_FALSE(outcome.record_removed);
+}
+
+using testing_support::FakeListSystem;
+using testing_support::FakeListWindow;
+using testing_support::kRecordsKey;
+
+TEST(UnblockFromList, UnblockingRunsTheDeleteCommandThenDeletesTheRecord) {
+  FakeListWindow window;
+  FakeListSystem system;
+  system.keys["4 " + kRecordsKey] = {testing_support::value("演示程序", "2026年12月12日")};
+  fill_list(window, system, 3);
+  window.selected = 0;
+  remove_selected_permission(window, system, 3, blocked_removal(window, system));
+  EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
+  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
+  EXPECT_TRUE(window.rows.empty());
+}
+
+TEST(UnblockFromList, FailedDeleteCommandKeepsTheRecordWhileTheRuleMayExistAndSaysSo) {
+  for (const std::optional<bool> exists : {std::optional<bool>(true), std::optional<bool>()}) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys["4 " + kRecordsKey] = {testing_support::value("演示程序", "2026年12月12日")};
+    system.rule_deletion_succeeds = false;
+    system.rule_exists = exists;
+    fill_list(window, system, 3);
+    window.selected = 0;
+    remove_selected_permission(window, system, 3, blocked_removal(window, system));
+    EXPECT_EQ(system.rule_deletions, std::vector<std::string>{"演示程序"});
+    EXPECT_EQ(system.rule_queries, std::vector<std::string>{"演示程序"});
+    EXPECT_TRUE(system.deleted.empty());
+    EXPECT_EQ(window.result, "未能删除此程序的防火墙规则，记录已保留\r\n");
+    EXPECT_EQ(window.rows.size(), 1u);
+  }
+}
+
+TEST(UnblockFromList, RecordWhoseRuleIsGoneIsRemovedToo) {
+  FakeListWindow window;
+  FakeListSystem system;
+  system.keys["4 " + kRecordsKey] = {testing_support::value("演示程序", "2026年12月12日")};
+  system.rule_deletion_succeeds = false;
+  system.rule_exists = false;
+  fill_list(window, system, 3);
+  window.selected = 0;
+  remove_selected_permission(window, system, 3, blocked_removal(window, system));
+  EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kRecordsKey + "演示程序"});
+  EXPECT_EQ(window.result, "此程序已经可以正常连网\r\n");
+  EXPECT_TRUE(window.rows.empty());
+}
+
+// Record names the code page cannot hold come back alike; the record removed is the row's own.
+TEST(UnblockFromList, RecordIsRemovedByItsExactName) {
+  FakeListWindow window;
+  FakeListSystem system;
+  RegistryValue first = testing_support::value("Demo?", "2026年12月12日");
+  first.wide_name = u"Demo\u0E01";
+  RegistryValue second = testing_support::value("Demo?", "2026年12月13日");
+  second.wide_name = u"Demo\u0E02";
+  system.keys["4 " + kRecordsKey] = {first, second};
+  system.rule_deletion_succeeds = false;
+  system.rule_exists = false;
+  fill_list(window, system, 3);
+  window.selected = 1;
+  remove_selected_permission(window, system, 3, blocked_removal(window, system));
+  EXPECT_EQ(system.deleted,
+            std::vector<std::string>{"4 " + kRecordsKey + testing_support::narrow(second.wide_name)});
+  ASSERT_EQ(window.rows.size(), 1u);
+  EXPECT_EQ(window.names[0], first.wide_name);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tasks/registry_access.h"
+#include "registry/registry_access.h"
 
 #include <gtest/gtest.h>
 
