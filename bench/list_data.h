@@ -10,7 +10,7 @@
 
 #include "base/win32_handles.h"
 #include "tasks/layer_string.h"
-#include "tasks/registry_views_win32.h"
+#include "registry/registry_views_win32.h"
 
 namespace pravex {
 
