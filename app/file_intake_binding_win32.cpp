@@ -27,6 +27,14 @@ void show_refusal(MainWindow& window, const std::string& text) {
   set_window_text(window.control(ids::kResultBox), text);
 }
 
+// Every intake writes the path box here: the target alone, and beside it the arguments a run
+// starts it with (a shortcut's; none for anything else).
+void set_target(MainWindow& window, const std::string& path, const std::string& arguments) {
+  set_window_text(window.control(ids::kPathBox), path);
+  window.arguments = arguments;
+  window.arguments_for = path;
+}
+
 struct PendingDrop {
   std::vector<IntakeName> names;
   bool runs_tasks;  // false: the shell's message route, which only fills the path box
@@ -65,7 +73,7 @@ void take_in_without_running(MainWindow& window, const std::vector<IntakeName>& 
       {names.front()},
       [&window](const std::string& text) {
         const IntakeText taken = intake_text(text);
-        set_window_text(window.control(ids::kPathBox), taken.path.value_or(""));
+        set_target(window, taken.path.value_or(""), taken.arguments);
         show_refusal(window, taken.path ? kPressExecuteText : taken.refusal);
       },
       [&window](const std::string& text) { show_refusal(window, text); });
@@ -101,11 +109,11 @@ void take_in_file(MainWindow& window, const std::string& text) {
   if (!taken.path) {
     // A shortcut that is unreadable, or names what the code page cannot hold, leaves no target:
     // nothing is written and nothing is started.
-    set_window_text(window.control(ids::kPathBox), "");
+    set_target(window, "", "");
     show_refusal(window, taken.refusal);
     return;
   }
-  set_window_text(window.control(ids::kPathBox), *taken.path);
+  set_target(window, *taken.path, taken.arguments);
   run_tasks_on_window(window);
 }
 
@@ -121,7 +129,7 @@ void choose_file(MainWindow& window) {
   take_in_files(
       {name},
       [&window](const std::string& text) {
-        set_window_text(window.control(ids::kPathBox), text);
+        set_target(window, text, "");
         run_tasks_on_window(window);
       },
       [&window](const std::string& text) { show_refusal(window, text); });

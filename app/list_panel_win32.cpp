@@ -3,6 +3,7 @@
 
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
+#include "tasks/task_runner.h"
 
 namespace pravex {
 
@@ -25,6 +26,12 @@ void set_panel(MainWindow& window, bool open, int mode) {
 }  // namespace
 
 void toggle_list(MainWindow& window, int mode) {
+  // A command's wait serves messages: a switch then would let the running removal refill the view
+  // under another mode, and a later removal would target the wrong key. It waits for the end.
+  if (task_running()) {
+    when_no_task_runs([&window, mode] { toggle_list(window, mode); });
+    return;
+  }
   const bool close = expanded(window) && (window.list_mode == 0 || window.list_mode == mode);
   set_panel(window, !close, mode);
   if (!close && mode == 2) show_dep_list_note(window);

@@ -5,7 +5,6 @@
 
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"
-#include "app/pictures_win32.h"
 #include "base/system_library_win32.h"
 
 using namespace pravex;
@@ -32,7 +31,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
   OleInitialize(nullptr);  // drag and drop, shell links and the firewall object need it
-  start_pictures();
   if (!create_main_window(instance)) return 1;
   MainWindow& window = main_window();
   run_creation_step(window);

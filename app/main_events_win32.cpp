@@ -8,6 +8,7 @@
 #include "app/main_window_win32.h"
 #include "app/skin_win32.h"
 #include "app/table_window_win32.h"
+#include "tasks/task_runner.h"
 
 namespace pravex {
 
@@ -37,7 +38,9 @@ constexpr std::array kEvents = {
   EventRow{ids::kDepListButton, BN_CLICKED, [](MainWindow& w) { toggle_list(w, 2); }},
   EventRow{ids::kBlockedListButton, BN_CLICKED, [](MainWindow& w) { toggle_list(w, 3); }},
   EventRow{ids::kListView, static_cast<UINT>(NM_RCLICK), [](MainWindow& w) {
-    if (SendMessageA(w.control(ids::kListView), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) != -1)
+    // No list menu while a command runs: its removal could not run beside it.
+    if (!task_running() &&
+        SendMessageA(w.control(ids::kListView), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) != -1)
       popup_at_pointer(w.list_menu, w.window);
   }},
   EventRow{ids::kMenuRemovePermission, 0, remove_selected_permission},

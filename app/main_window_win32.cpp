@@ -26,24 +26,6 @@ bool register_classes(HINSTANCE instance) {
   return register_table_classes(instance);
 }
 
-void fill_compat_list(HWND combo) {
-  for (const char* entry : kCompatEntries) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-  // The closed field keeps the layout's height of 20 pixels.
-  SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 14);
-}
-
-void add_list_columns(HWND list_view) {
-  SendMessageA(list_view, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  for (std::size_t i = 0; i < kListViewColumns.size(); ++i) {
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<char*>(kListViewColumns[i].caption);
-    column.cx = kListViewColumns[i].width;
-    column.iSubItem = static_cast<int>(i);
-    SendMessageA(list_view, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-  }
-}
-
 void create_menus() {
   g_main.menu_bar.reset(CreateMenu());
   g_main.list_menu = CreatePopupMenu();

@@ -20,6 +20,10 @@ struct MainWindow {
   HMENU more_menu = nullptr;
   HWND tooltip = nullptr;
   int list_mode = 0;  // 0 none, 1 user entries, 2 DEP entries, 3 blocked programs
+  // The arguments of the shortcut that put `arguments_for` into the path box; "运行程序" starts
+  // that program with them, and no other.
+  std::string arguments;
+  std::string arguments_for;
 
   HWND control(int id) const;
   const ControlRow* row_of(int id) const;

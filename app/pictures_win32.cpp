@@ -82,7 +82,18 @@ const GdiPlus& gdi_plus() {
   return functions;
 }
 
-bool g_started = false;
+// GDI+ is started by the first picture that needs it: 0 not tried, 1 running, -1 cannot start.
+int g_state = 0;
+
+bool ensure_started() {
+  if (g_state == 0) {
+    g_state = -1;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (gdi_plus().complete() && gdi_plus().startup(&token, &input, nullptr) == kOk) g_state = 1;
+  }
+  return g_state == 1;
+}
 
 // One decoded picture (a GDI+ image); disposed with its owner.
 class Picture {
@@ -121,7 +132,7 @@ class Graphics {
 std::map<int, std::unique_ptr<Picture>> g_pictures;
 
 std::unique_ptr<Picture> load_picture(int id) {
-  if (!g_started) return nullptr;
+  if (!ensure_started()) return nullptr;
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_RCDATA));
   if (!found) return nullptr;
@@ -162,11 +173,8 @@ std::vector<int> frame_delays(const Picture& bitmap, UINT count) {
   return delays;
 }
 
-// A top-down premultiplied 32-bit DIB holding the bitmap's current frame, mirrored when asked;
-// `opaque` is cleared when a pixel is not fully opaque.
-HBITMAP frame_bitmap(const Picture& bitmap, bool mirrored, bool& opaque) {
-  const int width = bitmap.width();
-  const int height = bitmap.height();
+// A top-down 32-bit DIB of `width` x `height`; its pixels in `bits`.
+HBITMAP frame_bitmap(int width, int height, UINT32*& bits) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -174,26 +182,31 @@ HBITMAP frame_bitmap(const Picture& bitmap, bool mirrored, bool& opaque) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return nullptr;
+  void* pixels = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  bits = dib ? static_cast<UINT32*>(pixels) : nullptr;
+  return dib;
+}
+
+// Copies the bitmap's current frame, premultiplied, to `out` (width x height pixels); false when a
+// pixel is not fully opaque or the frame cannot be read.
+bool copy_frame(const Picture& bitmap, UINT32* out) {
+  const int width = bitmap.width();
+  const int height = bitmap.height();
   const Gdiplus::Rect whole(0, 0, width, height);
   Gdiplus::BitmapData data{};
   if (gdi_plus().lock_bits(bitmap.image(), &whole, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
       kOk) {
-    DeleteObject(dib);
-    return nullptr;
+    return false;
   }
-  auto* out = static_cast<UINT32*>(bits);
+  bool opaque = true;
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const UINT32*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-    for (int x = 0; x < width; ++x) {
-      out[y * width + (mirrored ? width - 1 - x : x)] = row[x];
-      if ((row[x] >> 24) != 0xFF) opaque = false;
-    }
+    std::copy(row, row + width, out + y * width);
+    for (int x = 0; x < width && opaque; ++x) opaque = (row[x] >> 24) == 0xFF;
   }
   gdi_plus().unlock_bits(bitmap.image(), &data);
-  return dib;
+  return opaque;
 }
 
 // The size a picture takes in an area: scaled down to fit (never up), keeping its proportions.
@@ -222,55 +235,194 @@ void scale_into(const Picture& source, const Picture& target) {
   gdi_plus().draw_image(graphics.get(), source.image(), 0, 0, target.width(), target.height());
 }
 
-// Frames scaled once when decoded, so that drawing them is a copy.
-std::unique_ptr<AnimatedFrames> decode_frames(int id, int fit_width, int fit_height) {
+// The frames of one picture at one size, decoded when first drawn, in order (a GIF's frames build on
+// each other, so going forward is cheap), scaled once when decoded. They are kept in one strip in
+// memory: a byte per pixel into the picture's colours while it has no more than 256 of them (a GIF
+// has at most 256 a frame, and ours share theirs) and no partly transparent pixel, else the
+// premultiplied pixels themselves. The frame on show, mirrored or not, is written out into one DIB
+// and drawn from there as before, so the strip needs no GDI object and a mirror image no strip.
+struct FrameStrip : AnimatedFrames {
+  int id = 0;
+  bool scaled = false;
+  mutable bool indexed = true;
+  mutable std::vector<BYTE> indices;   // indexed: frame after frame
+  mutable std::vector<UINT32> colours;  // indexed: the premultiplied colour of each index
+  mutable std::vector<UINT32> pixels;   // otherwise: frame after frame
+  mutable int decoded = 0;
+  mutable std::vector<bool> opaque;  // per decoded frame: copied, not blended
+  mutable std::unique_ptr<Picture> scaling;
+  mutable UniqueHgdiobj shown;  // the frame on show
+  mutable UINT32* shown_bits = nullptr;
+  mutable int shown_frame = -1;
+  mutable bool shown_mirrored = false;
+
+  bool complete() const { return decoded == frame_count(); }
+  std::size_t frame_size() const { return static_cast<std::size_t>(width) * height; }
+};
+
+// The index of a premultiplied colour, added when new; -1 when the picture cannot be held in bytes.
+int colour_index(const FrameStrip& frames, UINT32 colour) {
+  const UINT32 alpha = colour >> 24;
+  if (alpha != 0 && alpha != 0xFF) return -1;
+  if (alpha == 0) colour = 0;
+  const auto found = std::find(frames.colours.begin(), frames.colours.end(), colour);
+  if (found != frames.colours.end()) return static_cast<int>(found - frames.colours.begin());
+  if (frames.colours.size() == 256) return -1;
+  frames.colours.push_back(colour);
+  return static_cast<int>(frames.colours.size()) - 1;
+}
+
+// From bytes to pixels, for a picture that turns out to need them.
+void hold_as_pixels(const FrameStrip& frames) {
+  frames.pixels.resize(frames.frame_size() * frames.frame_count());
+  for (std::size_t i = 0; i < frames.frame_size() * frames.decoded; ++i)
+    frames.pixels[i] = frames.colours[frames.indices[i]];
+  frames.indices = {};
+  frames.colours = {};
+  frames.indexed = false;
+}
+
+// Keeps one decoded frame in the strip.
+void keep_frame(const FrameStrip& frames, const std::vector<UINT32>& frame) {
+  const std::size_t start = frames.frame_size() * frames.decoded;
+  if (frames.indexed) {
+    frames.indices.resize(frames.frame_size() * frames.frame_count());
+    // Neighbouring pixels often share their colour: the last one found is tried first.
+    UINT32 last_colour = 0;
+    int last_index = -1;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const int index = last_index >= 0 && frame[i] == last_colour ? last_index : colour_index(frames, frame[i]);
+      if (index < 0) {
+        hold_as_pixels(frames);
+        break;
+      }
+      last_colour = frame[i];
+      last_index = index;
+      frames.indices[start + i] = static_cast<BYTE>(index);
+    }
+  }
+  if (!frames.indexed) std::copy(frame.begin(), frame.end(), frames.pixels.begin() + start);
+}
+
+// One row out into the DIB on show, through the colours or as it is, mirrored when asked. It runs
+// at every frame change of the header, so it stays a plain loop.
+template <typename Source, typename Colour>
+void write_row(const Source* in, UINT32* out, int width, bool mirrored, Colour colour) {
+  if (mirrored) {
+    for (int x = 0; x < width; ++x) out[x] = colour(in[width - 1 - x]);
+  } else {
+    for (int x = 0; x < width; ++x) out[x] = colour(in[x]);
+  }
+}
+
+// Writes frame `frame` out into the DIB on show, mirrored when asked.
+void show_frame(const FrameStrip& frames, int frame, bool mirrored) {
+  if (frames.shown_frame == frame && frames.shown_mirrored == mirrored) return;
+  const std::size_t start = frames.frame_size() * frame;
+  const UINT32* colours = frames.colours.data();
+  for (int y = 0; y < frames.height; ++y) {
+    UINT32* out = frames.shown_bits + static_cast<std::size_t>(y) * frames.width;
+    const std::size_t row = start + static_cast<std::size_t>(y) * frames.width;
+    if (frames.indexed) {
+      write_row(frames.indices.data() + row, out, frames.width, mirrored, [colours](BYTE i) { return colours[i]; });
+    } else {
+      write_row(frames.pixels.data() + row, out, frames.width, mirrored, [](UINT32 p) { return p; });
+    }
+  }
+  frames.shown_frame = frame;
+  frames.shown_mirrored = mirrored;
+}
+
+std::map<std::tuple<int, int, int>, std::unique_ptr<FrameStrip>>& strips() {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<FrameStrip>> all;
+  return all;
+}
+
+std::unique_ptr<FrameStrip> read_frame_facts(int id, int fit_width, int fit_height) {
   const Picture* bitmap = picture(id);
   if (!bitmap) return nullptr;
-  auto frames = std::make_unique<AnimatedFrames>();
+  auto frames = std::make_unique<FrameStrip>();
+  frames->id = id;
   const SIZE size = fitted_size(bitmap->width(), bitmap->height(), fit_width, fit_height);
   frames->width = size.cx;
   frames->height = size.cy;
+  frames->scaled = size.cx != bitmap->width();
   UINT count = 0;
   if (gdi_plus().frame_count(bitmap->image(), &kFrameDimensionTime, &count) != kOk || count == 0) count = 1;
   frames->delays_ms = frame_delays(*bitmap, count);
-  const bool scaled = size.cx != bitmap->width();
-  const std::unique_ptr<Picture> target = scaled ? blank_bitmap(size) : nullptr;
-  if (scaled && !target) return nullptr;
-  for (UINT i = 0; i < count; ++i) {
-    if (count > 1) gdi_plus().select_frame(bitmap->image(), &kFrameDimensionTime, i);
-    const Picture* source = bitmap;
-    if (scaled) {
-      scale_into(*bitmap, *target);
-      source = target.get();
-    }
-    frames->frames.emplace_back(frame_bitmap(*source, false, frames->opaque));
-    frames->mirrored.emplace_back(frame_bitmap(*source, true, frames->opaque));
-  }
-  // The picture's frame is left where draw_picture expects it: the first.
-  if (count > 1) gdi_plus().select_frame(bitmap->image(), &kFrameDimensionTime, 0);
   return frames;
+}
+
+// Once every size of a picture is decoded, its GDI+ image (and the decoder behind it) is let go; a
+// later need reads it again.
+void release_source_when_done(int id) {
+  for (const auto& [key, frames] : strips()) {
+    if (std::get<0>(key) == id && frames && !frames->complete()) return;
+  }
+  g_pictures.erase(id);
+}
+
+void decode_next(const FrameStrip& frames) {
+  const int index = frames.decoded;
+  const Picture* bitmap = picture(frames.id);
+  std::vector<UINT32> frame(frames.frame_size(), 0);
+  bool opaque = false;
+  if (bitmap) {
+    if (frames.frame_count() > 1) gdi_plus().select_frame(bitmap->image(), &kFrameDimensionTime, index);
+    if (frames.scaled && !frames.scaling) frames.scaling = blank_bitmap({frames.width, frames.height});
+    if (!frames.scaled) {
+      opaque = copy_frame(*bitmap, frame.data());
+    } else if (frames.scaling) {
+      scale_into(*bitmap, *frames.scaling);
+      opaque = copy_frame(*frames.scaling, frame.data());
+    }
+  }
+  // A scaled picture's edges are partly transparent: it is held as pixels from the start.
+  if (frames.scaled && frames.indexed && frames.decoded == 0) hold_as_pixels(frames);
+  keep_frame(frames, frame);
+  frames.opaque.push_back(opaque);
+  ++frames.decoded;
+}
+
+// Decodes the frames up to `frame`; false when the DIB on show cannot be had.
+bool decode_up_to(const FrameStrip& frames, int frame) {
+  if (!frames.shown) {
+    frames.shown.reset(frame_bitmap(frames.width, frames.height, frames.shown_bits));
+    if (!frames.shown) return false;
+  }
+  if (frames.decoded > frame) return true;
+  while (frames.decoded <= frame) decode_next(frames);
+  if (frames.complete()) {
+    frames.scaling.reset();
+    release_source_when_done(frames.id);
+  }
+  return true;
 }
 
 }  // namespace
 
+bool start_pictures() { return ensure_started(); }
+
+bool pictures_started() { return g_state == 1; }
+
 const AnimatedFrames* animated_picture(int id, int fit_width, int fit_height) {
-  static std::map<std::tuple<int, int, int>, std::unique_ptr<AnimatedFrames>> decoded;
   const auto key = std::make_tuple(id, fit_width, fit_height);
-  auto found = decoded.find(key);
-  if (found == decoded.end()) found = decoded.emplace(key, decode_frames(id, fit_width, fit_height)).first;
+  auto found = strips().find(key);
+  if (found == strips().end()) found = strips().emplace(key, read_frame_facts(id, fit_width, fit_height)).first;
   return found->second.get();
 }
 
 void draw_frame(HDC dc, HDC scratch, int x, int y, const AnimatedFrames& picture, int frame, bool mirrored) {
-  const auto& frames = mirrored ? picture.mirrored : picture.frames;
-  if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size() || !frames[frame]) return;
-  HGDIOBJ old = SelectObject(scratch, frames[frame].get());
-  if (picture.opaque) {
-    BitBlt(dc, x, y, picture.width, picture.height, scratch, 0, 0, SRCCOPY);
+  const auto& frames = static_cast<const FrameStrip&>(picture);
+  if (frame < 0 || frame >= frames.frame_count() || !decode_up_to(frames, frame)) return;
+  show_frame(frames, frame, mirrored);
+  HGDIOBJ old = SelectObject(scratch, frames.shown.get());
+  if (frames.opaque[frame]) {
+    BitBlt(dc, x, y, frames.width, frames.height, scratch, 0, 0, SRCCOPY);
   } else {
     // gdi32's own blend: msimg32's AlphaBlend would be one more DLL looked up by name.
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dc, x, y, picture.width, picture.height, scratch, 0, 0, picture.width, picture.height, blend);
+    GdiAlphaBlend(dc, x, y, frames.width, frames.height, scratch, 0, 0, frames.width, frames.height, blend);
   }
   SelectObject(scratch, old);
 }
@@ -285,12 +437,16 @@ void draw_frame_fitted(HDC dc, const RECT& area, int id, int frame) {
              *picture, frame, false);
 }
 
-bool start_pictures() {
-  if (!gdi_plus().complete()) return false;
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  g_started = gdi_plus().startup(&token, &input, nullptr) == kOk;
-  return g_started;
+PictureCosts picture_costs() {
+  PictureCosts costs;
+  for (const auto& [key, frames] : strips()) {
+    if (!frames) continue;
+    costs.decoded_frames += frames->decoded;
+    costs.gdi_objects += frames->shown ? 1 : 0;
+    costs.held_bytes += frames->indices.size() + frames->colours.size() * sizeof(UINT32) +
+                        frames->pixels.size() * sizeof(UINT32) + (frames->shown ? frames->frame_size() * 4 : 0);
+  }
+  return costs;
 }
 
 void draw_picture(HDC dc, const RECT& area, int id) {

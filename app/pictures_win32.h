@@ -9,24 +9,28 @@
 
 namespace pravex {
 
-// Starts GDI+ for the life of the process; false when it cannot be started.
+// Starts GDI+ for the life of the process, if it has not been started; false when it cannot be.
+// Pictures start it themselves when they are first read, so nothing needs to call this first.
 bool start_pictures();
+
+// Whether GDI+ has been started (by a picture that needed it, or by start_pictures).
+bool pictures_started();
 
 // Draws the first frame of picture resource `id` into `area`, scaled to fit it.
 void draw_picture(HDC dc, const RECT& area, int id);
 
-// The frames of an animated picture resource, decoded once into premultiplied 32-bit bitmaps
-// (and their mirror images, for a sprite heading left), with each frame's delay.
+// The frames of an animated picture resource, held in one strip (a byte a pixel where the picture's
+// colours allow), the frame on show written out into one 32-bit DIB, mirrored for a sprite heading
+// left. A frame is decoded when it is first drawn, in order; the picture's size and delays are known
+// at once.
 struct AnimatedFrames {
   int width = 0, height = 0;
   std::vector<int> delays_ms;
-  std::vector<UniqueHgdiobj> frames;
-  std::vector<UniqueHgdiobj> mirrored;
-  bool opaque = true;  // no pixel lets the background through: copied, not blended
+  int frame_count() const { return static_cast<int>(delays_ms.size()); }
 };
 
-// The frames of picture resource `id`, decoded at the first call and kept; null when it cannot be
-// read. With a fit size they are scaled down once to fit it (never up), keeping their proportions.
+// The frames of picture resource `id`, kept from the first call; null when it cannot be read. With a
+// fit size they are scaled down once to fit it (never up), keeping their proportions.
 const AnimatedFrames* animated_picture(int id, int fit_width = 0, int fit_height = 0);
 
 // Draws one frame at x, y at its own size, blending its transparent pixels; `scratch` is a memory
@@ -35,6 +39,14 @@ void draw_frame(HDC dc, HDC scratch, int x, int y, const AnimatedFrames& picture
 
 // Draws one frame of picture resource `id` scaled down to fit `area` (never up), centred in it.
 void draw_frame_fitted(HDC dc, const RECT& area, int id, int frame);
+
+// How many frames are decoded, and the GDI objects and bytes the pictures hold, for benches and tests.
+struct PictureCosts {
+  int decoded_frames = 0;
+  int gdi_objects = 0;
+  std::size_t held_bytes = 0;
+};
+PictureCosts picture_costs();
 
 // The frame a picture box shows, kept on the box by whatever plays its picture.
 constexpr const char* kShownFrameProp = "PravexShownFrame";

@@ -89,6 +89,16 @@ void save_option(MainWindow& window, int control_id) {
 // A file of that name that does not decipher is moved aside first, so that a fresh one takes its
 // place and saving works again; the result box says so under the start text.
 void create_settings_file_at_start(MainWindow& window) {
+  // A place that leads elsewhere is not touched at all; the user is told once, here.
+  if (!settings_file_is_reachable(settings_path())) {
+    append_window_text(window.control(ids::kResultBox), kUnreachableSettingsNotice);
+    return;
+  }
+  // A file another program holds is left alone; the user is told once, here.
+  if (settings_file_is_locked(settings_path())) {
+    append_window_text(window.control(ids::kResultBox), kLockedSettingsNotice);
+    return;
+  }
   const std::string kept_name = set_aside_unreadable_settings_file(settings_path());
   create_settings_file_if_missing();
   if (!kept_name.empty()) append_window_text(window.control(ids::kResultBox), set_aside_notice(kept_name));

@@ -81,8 +81,10 @@ void draw_owner_item(const DRAWITEMSTRUCT& item, const ControlRow* row) {
   if (!row) return;
   if (row->kind == Kind::Picture) {
     fill(item.hDC, item.rcItem, row->fill);
-    const AnimatedFrames* frames = animated_picture(picture_for(row->id));
-    if (frames && frames->frames.size() > 1) {
+    // Only the size the box shows is ever decoded.
+    const AnimatedFrames* frames = animated_picture(picture_for(row->id), item.rcItem.right - item.rcItem.left,
+                                                    item.rcItem.bottom - item.rcItem.top);
+    if (frames && frames->frame_count() > 1) {
       const auto shown = reinterpret_cast<INT_PTR>(GetPropA(item.hwndItem, kShownFrameProp));
       draw_frame_fitted(item.hDC, item.rcItem, picture_for(row->id), static_cast<int>(shown));
     } else {

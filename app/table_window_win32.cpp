@@ -208,6 +208,24 @@ bool handle_table_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& r
   }
 }
 
+void fill_compat_list(HWND combo) {
+  for (const char* entry : kCompatEntries) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+  // The closed field keeps the layout's height of 20 pixels.
+  SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 14);
+}
+
+void add_list_columns(HWND list_view) {
+  SendMessageA(list_view, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (std::size_t i = 0; i < kListViewColumns.size(); ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<char*>(kListViewColumns[i].caption);
+    column.cx = kListViewColumns[i].width;
+    column.iSubItem = static_cast<int>(i);
+    SendMessageA(list_view, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
 HFONT create_layout_font() {
   // 新宋体 at 9 points: logical height -12, normal weight, GB2312 characters.
   return CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,

@@ -34,6 +34,10 @@ bool create_table_controls(HWND window, LayoutTable table, HWND* controls, HFONT
 // Owner draw and text colours of table controls, for the window procedure of a table window.
 bool handle_table_message(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
+// The compatibility list's entries, and the list view's style and design columns.
+void fill_compat_list(HWND combo);
+void add_list_columns(HWND list_view);
+
 // 新宋体 at 9 points, the font of every control that shows text.
 HFONT create_layout_font();
 

@@ -39,6 +39,9 @@ class MainTaskWindow : public TaskWindow, public NetworkWindow {
     return static_cast<int>(SendMessageA(window_.control(ids::kCompatList), CB_GETCURSEL, 0, 0));
   }
   std::string compat_text() override { return window_text(window_.control(ids::kCompatList)); }
+  std::string run_arguments() override {
+    return path_text() == window_.arguments_for ? window_.arguments : std::string();
+  }
   void set_result(const std::string& text) override {
     set_window_text(window_.control(ids::kResultBox), text);
   }
@@ -48,14 +51,6 @@ class MainTaskWindow : public TaskWindow, public NetworkWindow {
 
   int list_mode() override { return window_.list_mode; }
   void fill_list(int mode) override { pravex::fill_list(window_, mode); }
-  // The list view's own search: whole text, letter case ignored, from the first row on.
-  bool list_holds(const std::string& text) override {
-    LVFINDINFOA find = {};
-    find.flags = LVFI_STRING;
-    find.psz = text.c_str();
-    return SendMessageA(window_.control(ids::kListView), LVM_FINDITEMA, static_cast<WPARAM>(-1),
-                        reinterpret_cast<LPARAM>(&find)) != -1;
-  }
   void show_result_in_red() override {
     set_text_ink(window_.control(ids::kResultBox), ids::kResultBox, RGB(255, 0, 0));
   }

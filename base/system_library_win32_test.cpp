@@ -33,6 +33,22 @@ TEST(SystemLibrary, DllsComeFromTheSystemDirectoryByFullPath) {
   EXPECT_EQ(system_function<FARPROC>(L"pravex-no-such-library.dll", "Anything"), nullptr);
 }
 
+// The kept library is loaded once however often it is asked for: the process holds one reference,
+// so a single release unloads it. A library loaded again on each call would stay after that.
+// (A library no other part of this test program loads, and no other test asks for.)
+TEST(SystemLibrary, KeptLibraryIsLoadedOnceForAllCalls) {
+  const wchar_t* name = L"hid.dll";
+  ASSERT_EQ(GetModuleHandleW(name), nullptr) << "already loaded by someone else";
+  const HMODULE first = system_library(name);
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(system_library(name), first);
+  wchar_t system[MAX_PATH] = {};
+  ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  EXPECT_EQ(folder_of(first), lower(system));
+  ASSERT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(GetModuleHandleW(name), nullptr) << "more than one load was taken";
+}
+
 TEST(SystemLibrary, SearchIsRestrictedWhereTheSystemOffersIt) {
   const bool offered =
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories") != nullptr;

@@ -4,7 +4,9 @@
 // 1,000 re-creations of the walking sprite. Prints figures; asserts nothing.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,8 @@ double own_cpu_ms() {
   return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
-void measure_state(HWND canvas, const char* state) {
-  serve_for(1000);  // let the change settle
+void measure_state(HWND canvas, const char* state, int settle_ms) {
+  serve_for(settle_ms);  // let the change settle
   const double before = own_cpu_ms();
   const long long ticks = canvas_ticks(canvas);
   serve_for(kMeasureMs);
@@ -55,18 +57,18 @@ void measure_state(HWND canvas, const char* state) {
 }
 
 // The real window, its header animation on the real clock, in the three states.
-void measure_cpu(MainWindow& window) {
+void measure_cpu(MainWindow& window, int first_settle_ms) {
   std::printf("CPU time of the tool's window over %d s (this process, its timer on the real clock)\n",
               kMeasureMs / 1000);
   HWND canvas = window.control(ids::kHeaderAnimation);
-  measure_state(canvas, "idle, panel closed");
+  measure_state(canvas, "idle, panel closed", first_settle_ms);
   toggle_list(window, 1);
-  measure_state(canvas, "idle, panel open");
+  measure_state(canvas, "idle, panel open", 1000);
   toggle_list(window, 1);
   hide_to_tray(window);
-  measure_state(canvas, "hidden to the tray");
+  measure_state(canvas, "hidden to the tray", 1000);
   restore_from_tray(window, 1);
-  measure_state(canvas, "shown again");
+  measure_state(canvas, "shown again", 1000);
 }
 
 // Free GDI handles: made until the system refuses, then all deleted again. Where the objects in use
@@ -129,9 +131,12 @@ void measure_objects(MainWindow& window) {
 }  // namespace
 }  // namespace pravex
 
-int main() {
+int main(int argc, char** argv) {
   using namespace pravex;
-  start_pictures();
+  // The first state is measured after this many seconds (default 1). The header's frames are decoded
+  // as they first come due, in its first walk there and back (about 7 s): a longer wait leaves that
+  // one-time work out of the idle figure.
+  const int first_settle_ms = argc > 1 ? std::max(1, std::atoi(argv[1])) * 1000 : 1000;
   if (!create_main_window(GetModuleHandleA(nullptr))) {
     std::printf("no window\n");
     return 1;
@@ -141,7 +146,7 @@ int main() {
   set_control_height(window.control(ids::kBodyFrame), kBodyCollapsedHeight);
   ShowWindow(window.window, SW_SHOW);
   start_header_animation(window);
-  measure_cpu(window);
+  measure_cpu(window, first_settle_ms);
   measure_objects(window);
   DestroyWindow(window.window);
   return 0;

@@ -9,7 +9,7 @@
 #include "firewall/netsh_commands.h"
 #include "lists/registry_values_win32.h"
 #include "network/network_step_win32.h"
-#include "network/unblocking.h"
+#include "network/unblocking_win32.h"
 #include "sysinfo/pe_header_win32.h"
 #include "tasks/version_record_win32.h"
 
@@ -109,17 +109,12 @@ class ConsoleTaskWindow : public TaskWindow {
   PermissionChoice choice_;
 };
 
-// The list panel of a window that shows no list: the blocked list is read for the duplicate check.
+// The list panel of a window that shows no list.
 class ConsoleNetworkWindow : public NetworkWindow {
  public:
   explicit ConsoleNetworkWindow(ListSystem& system) : system_(system) {}
   int list_mode() override { return kNoList; }
   void fill_list(int mode) override { pravex::fill_list(rows_, system_, mode); }
-  bool list_holds(const std::string& text) override {
-    return std::any_of(rows_.rows.begin(), rows_.rows.end(), [&](const RowsListWindow::Row& row) {
-      return upper_ascii(row.cells[0]) == upper_ascii(text);
-    });
-  }
   void show_result_in_red() override {}
 
  private:
@@ -190,7 +185,8 @@ bool remove_through_list(ListSystem& system, int mode, Find find, const char* do
   window.result.clear();
   window.selected = find(window);
   if (window.selected < 0) return true;
-  remove_selected_permission(window, system, mode, blocked_removal(window, system));
+  SystemUnblockOperations unblocking;
+  remove_selected_permission(window, system, mode, blocked_removal(window, system, unblocking));
   add_lines(report, window.result);
   return window.result.rfind(done_text, 0) == 0;
 }

@@ -103,6 +103,8 @@ WaitOutcome wait_dispatching(HANDLE handle, unsigned long timeout_ms) {
   const DWORD count = handle ? 1 : 0;
   for (;;) {
     if (!dispatch_queued_messages()) return WaitOutcome::Quit;
+    // A dispatched message may have held a modal loop past the bound: what ended meanwhile counts.
+    if (handle && ::WaitForSingleObject(handle, 0) == WAIT_OBJECT_0) return WaitOutcome::Signalled;
     const DWORD elapsed = ::GetTickCount() - start;  // unsigned: right across the counter's wrap
     if (elapsed >= timeout_ms) return WaitOutcome::TimedOut;
     const DWORD woken = ::MsgWaitForMultipleObjectsEx(count, handle ? &handle : nullptr, timeout_ms - elapsed,

@@ -3,6 +3,7 @@
 #include <oleauto.h>
 #include <wrl/client.h>
 
+#include "firewall/firewall_policy_win32.h"
 #include "firewall/firewall_win32.h"
 
 namespace pravex {
@@ -78,6 +79,17 @@ bool firewall_enabled(IDispatch* manager) {
   const ComPtr<IDispatch> profile = object_property(policy.Get(), L"CurrentProfile");
   if (!profile) return false;
   return bool_property(profile.Get(), L"FirewallEnabled");
+}
+
+PolicyFacts read_policy_facts() {
+  const ComApartment apartment;  // declared first, so the policy is released before it ends
+  // NetFwPolicy2, the firewall's own policy object.
+  constexpr CLSID kPolicyClass = {
+      0xe2b3c97f, 0x6ae1, 0x41ac, {0x81, 0x7a, 0xf6, 0xf9, 0x21, 0x66, 0xd7, 0xdd}};
+  ComPtr<INetFwPolicy2> policy;
+  if (FAILED(::CoCreateInstance(kPolicyClass, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&policy))))
+    return {};
+  return read_policy_facts(*policy.Get());
 }
 
 }  // namespace pravex

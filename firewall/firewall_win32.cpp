@@ -43,6 +43,12 @@ bool delete_block_rule(const std::string& rule_name) {
   return netsh_succeeds(delete_rule_command(rule_name));
 }
 
+bool delete_program_block_rule(const std::string& rule_name, const std::string& program_path) {
+  if (program_path.empty()) return delete_block_rule(rule_name);
+  if (is_every_rule_name(rule_name)) return false;
+  return netsh_succeeds(delete_program_rule_command(rule_name, program_path));
+}
+
 std::optional<bool> block_rule_exists(const std::string& rule_name) {
   if (is_every_rule_name(rule_name)) return std::nullopt;
   const std::optional<unsigned long> exit_code = run_netsh(query_rule_command(rule_name));

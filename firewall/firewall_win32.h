@@ -38,6 +38,10 @@ bool add_block_rule(const std::string& rule_name, const std::string& program_pat
 // would read as every rule starts nothing and gives false.
 bool delete_block_rule(const std::string& rule_name);
 
+// Deletes the outbound rules of that name for that program only; with an empty path (a record that
+// does not say which program it blocks), every outbound rule of that name, as delete_block_rule.
+bool delete_program_block_rule(const std::string& rule_name, const std::string& program_path);
+
 // Asks netsh whether an outbound rule of that name exists: true when it ended with 0, false when with
 // 1 (no rule matched); nothing when it could not answer (not started, timed out, another code) or for
 // a name that netsh would read as every rule.

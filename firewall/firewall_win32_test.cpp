@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "firewall/firewall_policy_win32.h"
 #include "tests/fixtures/fixture_support_win32.h"
 
 namespace pravex {
@@ -220,6 +221,18 @@ TEST_F(FirewallTest, WaitKeepsDispatchingMessagesAndStartsNoSecondCommand) {
             "action=block\r\n");
 }
 
+// A menu or dialog that holds its modal loop inside a dispatched message past the bound: netsh ended
+// meanwhile, and its answer counts, not the time.
+TEST_F(FirewallTest, CommandThatEndedWhileAMessageOutlivedTheBoundIsNoTimeout) {
+  MessageWindow window([] { ::Sleep(2500); });
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_TRUE(::PostMessageA(window.get(), WM_APP, 0, 0));
+  const std::string line =
+      "netsh advfirewall firewall add rule name=\"Demo\"  dir=out  program=\"C:\\x.exe\"  action=block";
+  EXPECT_EQ(run_system_command("netsh.exe", line, 1000), std::optional<unsigned long>(0));
+  EXPECT_EQ(logged(), line + "\r\n");
+}
+
 TEST_F(FirewallTest, QuitMessageEndsTheWaitAndIsKeptForTheMessageLoop) {
   const ScopedEnvironment delay("PRAVEX_NETSH_DELAY_MS", "60000");
   ::PostQuitMessage(3);
@@ -407,6 +420,98 @@ TEST_F(ElevatedStartTest, EmptyTargetStartsNothing) {
     EXPECT_FALSE(start.process);
     EXPECT_FALSE(run_elevated(path, true, ""));
   }
+}
+
+// What a policy object answers: each getter's result and value.
+struct PolicyAnswers {
+  HRESULT types_result;
+  LONG current;
+  HRESULT enabled_result;
+  LONG off_profiles;
+  HRESULT state_result;
+  NET_FW_MODIFY_STATE state;
+};
+
+// A policy object with INetFwPolicy2's three getters: it answers as set, and logs which profiles
+// were asked.
+class FakePolicy {
+ public:
+  explicit FakePolicy(const PolicyAnswers& answers) : answers_(answers) {}
+  HRESULT get_CurrentProfileTypes(LONG* profiles) {
+    *profiles = answers_.current;
+    return answers_.types_result;
+  }
+  HRESULT get_FirewallEnabled(NET_FW_PROFILE_TYPE2 profile, VARIANT_BOOL* enabled) {
+    asked.push_back(profile);
+    *enabled = (answers_.off_profiles & profile) ? VARIANT_FALSE : VARIANT_TRUE;
+    return answers_.enabled_result;
+  }
+  HRESULT get_LocalPolicyModifyState(NET_FW_MODIFY_STATE* modify_state) {
+    *modify_state = answers_.state;
+    return answers_.state_result;
+  }
+  std::vector<LONG> asked;
+
+ private:
+  PolicyAnswers answers_;
+};
+
+TEST(FirewallPolicy, FactsFromTheCurrentProfilesAndTheModifyState) {
+  constexpr LONG kPrivate = NET_FW_PROFILE2_PRIVATE;
+  constexpr LONG kPublic = NET_FW_PROFILE2_PUBLIC;
+  constexpr LONG kDomain = NET_FW_PROFILE2_DOMAIN;
+  constexpr NET_FW_MODIFY_STATE kOk = NET_FW_MODIFY_STATE_OK;
+  const struct {
+    const char* name;
+    PolicyAnswers answers;
+    std::optional<bool> off;
+    std::optional<bool> overridden;
+    std::vector<LONG> asked;
+  } cases[] = {
+      {"enforced", {S_OK, kPrivate, S_OK, 0, S_OK, kOk}, false, false, {kPrivate}},
+      {"a current profile off",
+       {S_OK, kPrivate | kPublic, S_OK, kPublic, S_OK, kOk},
+       true,
+       false,
+       {kPrivate, kPublic}},
+      {"only a profile not in use is off",
+       {S_OK, kPublic, S_OK, kDomain | kPrivate, S_OK, kOk},
+       false,
+       false,
+       {kPublic}},
+      {"group policy override",
+       {S_OK, kDomain, S_OK, 0, S_OK, NET_FW_MODIFY_STATE_GP_OVERRIDE},
+       false,
+       true,
+       {kDomain}},
+      {"inbound blocked is no override",
+       {S_OK, kDomain, S_OK, 0, S_OK, NET_FW_MODIFY_STATE_INBOUND_BLOCKED},
+       false,
+       false,
+       {kDomain}},
+      {"calls failing",
+       {E_NOTIMPL, kPrivate, E_NOTIMPL, kPrivate, E_NOTIMPL, NET_FW_MODIFY_STATE_GP_OVERRIDE},
+       std::nullopt,
+       std::nullopt,
+       {}},
+      {"profile state failing",
+       {S_OK, kPrivate, E_FAIL, kPrivate, S_OK, kOk},
+       std::nullopt,
+       false,
+       {kPrivate}},
+  };
+  for (const auto& c : cases) {
+    FakePolicy policy(c.answers);
+    const PolicyFacts facts = read_policy_facts(policy);
+    EXPECT_EQ(facts.off_in_a_current_profile, c.off) << c.name;
+    EXPECT_EQ(facts.local_rules_overridden, c.overridden) << c.name;
+    EXPECT_EQ(policy.asked, c.asked) << c.name;
+  }
+}
+
+// Wine's firewall answers E_NOTIMPL: nothing is known, and nothing is said.
+TEST(FirewallPolicy, SystemPolicyThatCannotAnswerSaysNothing) {
+  EXPECT_EQ(enforcement_notes(read_policy_facts()), "");
 }
 
 }  // namespace

@@ -37,17 +37,56 @@ std::string rule_command(std::string_view verb, std::string_view rule_name) {
          " rule name=" + quoted(netsh_rule_name(rule_name)) + "  dir=out";
 }
 
+bool is_sendable_path(std::string_view path) {
+  return !path.empty() && path.find('"') == std::string_view::npos && !ends_with_backslash(path) &&
+         is_sendable(path);
+}
+
+bool is_dropped_from_names(unsigned char c) { return c < 0x20 || c == 0x7F || c == '|' || c == '"'; }
+
+bool ends_with_blank(std::string_view text) {
+  if (text.empty()) return false;
+  const std::size_t last = last_char_offset(text);
+  return blank_length_at(text, last) == text.size() - last;
+}
+
 }  // namespace
+
+std::string clean_rule_name(std::string_view name) {
+  std::string cleaned;
+  std::size_t pos = 0;
+  while (pos < name.size()) {
+    const unsigned char c = static_cast<unsigned char>(name[pos]);
+    // A lead byte takes its trail byte with it: a trail byte may be 0x7C, which is no '|' there.
+    if (is_gbk_lead_byte(c) && pos + 1 < name.size() &&
+        is_gbk_trail_byte(static_cast<unsigned char>(name[pos + 1]))) {
+      cleaned.append(name.substr(pos, 2));
+      pos += 2;
+      continue;
+    }
+    if (!is_dropped_from_names(c)) cleaned += static_cast<char>(c);
+    ++pos;
+  }
+  for (;;) {
+    if (ends_with_backslash(cleaned)) {
+      cleaned.pop_back();
+    } else if (ends_with_blank(cleaned)) {
+      cleaned.erase(last_char_offset(cleaned));
+    } else {
+      return cleaned;
+    }
+  }
+}
 
 std::string rule_name_from_product(std::string_view product_name) { return remove_blanks(product_name); }
 
 std::string rule_name_for(std::string_view product_name, std::string_view program_path) {
-  const std::string from_product = rule_name_from_product(product_name);
+  const std::string from_product = clean_rule_name(rule_name_from_product(product_name));
   if (!from_product.empty()) return from_product;
   std::string_view file_name = program_path.substr(file_name_start(program_path));
   const std::size_t dot = file_name.rfind('.');  // '.' is never a GBK trail byte
   if (dot != std::string_view::npos && dot > 0) file_name = file_name.substr(0, dot);
-  return remove_blanks(file_name);
+  return clean_rule_name(remove_blanks(file_name));
 }
 
 bool is_every_rule_name(std::string_view rule_name) {
@@ -69,15 +108,18 @@ std::string netsh_rule_name(std::string_view rule_name) {
 }
 
 std::string add_rule_command(std::string_view rule_name, std::string_view program_path) {
-  if (program_path.empty() || program_path.find('"') != std::string_view::npos ||
-      ends_with_backslash(program_path) || !is_sendable(program_path) || !is_sendable(rule_name)) {
-    return {};
-  }
+  if (!is_sendable_path(program_path) || !is_sendable(rule_name)) return {};
   return "netsh advfirewall firewall add rule name=" + quoted(netsh_rule_name(rule_name)) +
          "  dir=out  program=" + quoted(program_path) + "  action=block";
 }
 
 std::string delete_rule_command(std::string_view rule_name) { return rule_command("delete", rule_name); }
+
+std::string delete_program_rule_command(std::string_view rule_name, std::string_view program_path) {
+  const std::string command = delete_rule_command(rule_name);
+  if (command.empty() || !is_sendable_path(program_path)) return {};
+  return command + "  program=" + quoted(program_path);
+}
 
 std::string query_rule_command(std::string_view rule_name) { return rule_command("show", rule_name); }
 

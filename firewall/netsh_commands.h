@@ -9,9 +9,14 @@ namespace pravex {
 // The ProductName of the target with every blank (ASCII space, GBK full-width space) removed.
 std::string rule_name_from_product(std::string_view product_name);
 
-// The rule name of a program: from its ProductName, or, when that gives nothing, from its file name
-// without the extension, blanks removed (an empty name would be refused by netsh and would become
-// the record key's unnamed value).
+// A name as the record, netsh and the blocked list all take it: control characters, '|' (the list's
+// field separator) and '"' (which would end netsh's quoted value) are dropped, then trailing
+// backslashes (which would escape the closing quote) and blanks. Double-byte characters stay whole.
+std::string clean_rule_name(std::string_view name);
+
+// The rule name of a program: its ProductName, blanks removed and cleaned, or, when that gives
+// nothing, its file name without the extension, blanks removed and cleaned (an empty name would be
+// refused by netsh and would become the record key's unnamed value).
 std::string rule_name_for(std::string_view product_name, std::string_view program_path);
 
 // True when netsh would read the name as "every rule": "all" in any letter case, whatever blanks or
@@ -31,6 +36,10 @@ std::string add_rule_command(std::string_view rule_name, std::string_view progra
 // "netsh advfirewall firewall delete rule name="<rule>"  dir=out"; empty for a rule name that is not
 // well-formed GBK, as for the two commands below.
 std::string delete_rule_command(std::string_view rule_name);
+
+// The same, followed by "  program="<path>"", so that only that program's rule of the name goes;
+// empty for a path that no program can have, as for the add command.
+std::string delete_program_rule_command(std::string_view rule_name, std::string_view program_path);
 
 // "netsh advfirewall firewall show rule name="<rule>"  dir=out": netsh ends with 0 when an outbound
 // rule of that name exists.

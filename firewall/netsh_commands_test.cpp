@@ -88,6 +88,15 @@ TEST(NetshCommand, DeleteRule) {
   EXPECT_EQ(delete_rule_command("Demo"), "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out");
 }
 
+TEST(NetshCommand, DeleteRuleOfOneProgram) {
+  EXPECT_EQ(delete_program_rule_command("Demo", "C:\\Program Files\\演示\\demo.exe"),
+            "netsh advfirewall firewall delete rule name=\"Demo\"  dir=out  program=\"C:\\Program "
+            "Files\\演示\\demo.exe\"");
+  for (const char* path : {"", "C:\\a\"b.exe", "C:\\Tools\\"}) {
+    EXPECT_EQ(delete_program_rule_command("Demo", path), "") << path;
+  }
+}
+
 TEST(NetshCommand, QueryRuleByName) {
   EXPECT_EQ(query_rule_command("Demo"), "netsh advfirewall firewall show rule name=\"Demo\"  dir=out");
   EXPECT_EQ(query_rule_command("De\"mo\\"), "netsh advfirewall firewall show rule name=\"Demo\"  dir=out");
@@ -114,6 +123,38 @@ TEST(RuleName, FileNameWithoutExtensionWhenTheProductNameGivesNothing) {
       {"", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(rule_name_for(c.product, c.path), c.rule) << c.path;
+}
+
+// One cleaned name serves the record, netsh and the duplicate search: nothing in it may split a
+// list line, end netsh's quoted value early or escape its closing quote.
+TEST(RuleName, CleaningDropsWhatWouldSplitALineOrTheCommand) {
+  const struct {
+    const char* product;
+    const char* path;
+    const char* rule;
+  } cases[] = {
+      {"Victim|2024-01-02", "C:\\x\\a.exe", "Victim2024-01-02"},
+      {"Victim|2024", "C:\\x\\a.exe", "Victim2024"},
+      {"Two\r\nLines", "C:\\x\\a.exe", "TwoLines"},
+      {"Tab\tBell\x07"
+       "Del\x7F",
+       "C:\\x\\a.exe", "TabBellDel"},
+      {"Quoted \"Name\"", "C:\\x\\a.exe", "QuotedName"},
+      {"Back\\slash\\\\", "C:\\x\\a.exe", "Back\\slash"},  // only trailing backslashes go
+      {"Trail\\ \\\x7F", "C:\\x\\a.exe", "Trail"},
+      {"Name\\\"", "C:\\x\\a.exe", "Name"},  // the quote goes, then the backslash it left last
+      {"演示|程序", "C:\\x\\a.exe", "演示程序"},
+      {"\x81\x7C"
+       "x",
+       "C:\\x\\a.exe",
+       "\x81\x7C"
+       "x"},                                        // a trail byte 0x7C is no '|'
+      {"\x81\x5C", "C:\\x\\a.exe", "\x81\x5C"},     // nor is a trail byte 0x5C a backslash
+      {"|\"\\", "C:\\x\\demo app.exe", "demoapp"},  // nothing left: the file name
+      {"|", "C:\\x\\a|b\".exe", "ab"},
+      {"\r\n", "C:\\x\\|.exe", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rule_name_for(c.product, c.path), c.rule) << c.product;
 }
 
 TEST(RuleName, NamesNetshReadsAsEveryRule) {

@@ -28,16 +28,11 @@ void check_shortcut_file_name(const std::string& path) {
 }
 
 void check_target_text(const std::string& target, const std::string& arguments) {
-  const std::string text = pravex::shortcut_target_text(target, arguments);
-  if (text.empty()) return;
-  if (arguments.empty()) {
-    FUZZ_CHECK(text == target);
-    return;
-  }
-  FUZZ_CHECK(text == target + " " + arguments);
-  // The blank is a character of its own: nothing of the target reaches past it.
-  const auto target_characters = fuzz::gbk_characters(target).size();
-  FUZZ_CHECK(fuzz::gbk_characters(text)[target_characters] == " ");
+  const auto kept = pravex::shortcut_target(target, arguments);
+  if (!kept) return;
+  // Both are kept apart and whole: nothing of the arguments reaches the path.
+  FUZZ_CHECK(kept->path == target);
+  FUZZ_CHECK(kept->arguments == arguments);
 }
 
 void check_filter(const std::string& bars) {

@@ -130,6 +130,7 @@ void revoke_file_drops(HWND window) {
 }
 
 void handle_drop_files(HDROP drop, const IntakeCallback& callback) {
+  if (!drop_block_is_sound(drop)) return;
   const std::vector<IntakeName> names = dropped_files(drop);
   DragFinish(drop);
   if (!names.empty()) callback(names);

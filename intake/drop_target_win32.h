@@ -33,7 +33,9 @@ void register_file_drops(HWND window, DropRoute route, IntakeCallback callback);
 // Undoes register_file_drops; call before the window is destroyed.
 void revoke_file_drops(HWND window);
 
-// WM_DROPFILES: reads the names, releases the drop (DragFinish), then calls `callback`.
+// WM_DROPFILES: checks the block the message carries (drop_block_is_sound), reads the names,
+// releases the drop (DragFinish), then calls `callback`. A block that fails the check is neither
+// read nor released: the sender chose that value, and it may be nothing of ours or already freed.
 void handle_drop_files(HDROP drop, const IntakeCallback& callback);
 
 }  // namespace pravex

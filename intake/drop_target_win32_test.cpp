@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "intake/file_intake_win32.h"
@@ -55,6 +56,7 @@ class DragToPoint final : public IDropSource {
 // through the "lnk" rule to the path box text, or the refusal and unreadable-shortcut messages.
 struct Intake {
   std::vector<std::string> path_texts;
+  std::vector<std::string> arguments;  // beside each path text
   std::vector<std::string> messages;
   int drops = 0;
 
@@ -67,6 +69,7 @@ struct Intake {
             const IntakeText taken = intake_text(text);
             if (taken.path) {
               path_texts.push_back(*taken.path);
+              arguments.push_back(taken.arguments);
             } else {
               messages.push_back(taken.refusal);
             }
@@ -123,10 +126,10 @@ class Drops : public ::testing::Test {
   std::vector<DropCase> cases() const {
     return {
         {"one program", {"测试 程序.exe"}, {exe_}, {}},
-        {"shortcut with arguments", {"带参数.lnk"}, {exe_ + " -a \"b c\""}, {}},
+        {"shortcut with arguments", {"带参数.lnk"}, {exe_}, {}},
         {"shortcut without arguments", {"无参数.lnk"}, {exe_}, {}},
         {"upper-case LNK", {"大写.LNK"}, {upper_case_}, {}},
-        {"two files", {"第二个.exe", "带参数.lnk"}, {other_exe_, exe_ + " -a \"b c\""}, {}},
+        {"two files", {"第二个.exe", "带参数.lnk"}, {other_exe_, exe_}, {}},
         {"unreadable shortcut", {"broken.lnk"}, {}, {kUnreadableShortcutText}},
     };
   }
@@ -188,7 +191,8 @@ TEST_F(Drops, DoDragDropReachesTheRegisteredTarget) {
   EXPECT_EQ(DoDragDrop(data.Get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
   EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
   EXPECT_EQ(intake_.drops, 1);
-  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_ + " -a \"b c\""}));
+  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_}));
+  EXPECT_EQ(intake_.arguments, (std::vector<std::string>{"", "-a \"b c\""}));
 }
 
 TEST_F(Drops, DropFilesMessageTakesEachFileInAlone) {
@@ -204,7 +208,8 @@ TEST_F(Drops, DropFilesMessageTakesEachFileInAlone) {
 
 TEST_F(Drops, AnsiDropBlockOfAnOlderSourceIsReadToo) {
   SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(make_ansi_hdrop({exe_, with_arguments_})), 0);
-  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_ + " -a \"b c\""}));
+  EXPECT_EQ(intake_.path_texts, (std::vector<std::string>{exe_, exe_}));
+  EXPECT_EQ(intake_.arguments, (std::vector<std::string>{"", "-a \"b c\""}));
 }
 
 TEST_F(Drops, UnrepresentableNameIsRefusedOnBothRoutes) {
@@ -220,6 +225,80 @@ TEST_F(Drops, UnrepresentableNameIsRefusedOnBothRoutes) {
   SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(make_hdrop({korean})), 0);
   EXPECT_EQ(intake_.messages, (std::vector<std::string>{kUnrepresentableNameText}));
   EXPECT_TRUE(intake_.path_texts.empty());
+}
+
+// A memory block of this process holding exactly `bytes`, as a crafted WM_DROPFILES would carry.
+HGLOBAL global_block(const std::string& bytes) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+  GlobalUnlock(block);
+  return block;
+}
+
+// A DROPFILES head with the given list offset and wide flag, then `list` as it stands.
+std::string crafted_block(DWORD files_offset, bool wide_names, const std::string& list) {
+  DROPFILES head{};
+  head.pFiles = files_offset;
+  head.fWide = wide_names;
+  return std::string(reinterpret_cast<const char*>(&head), sizeof head) + list;
+}
+
+std::string wide_bytes(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+TEST_F(Drops, CraftedDropBlocksAreNeitherReadNorFreed) {
+  ASSERT_TRUE(accept_shell_drops(window_));
+  const std::string name = wide_bytes(wide(exe_));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"shorter than a head", std::string(12, '\0')},
+      {"list offset past the block", crafted_block(0x10000, true, name + std::string(2, '\0'))},
+      {"list offset inside the head", crafted_block(4, true, name + std::string(2, '\0'))},
+      {"wide list without the double zero", crafted_block(sizeof(DROPFILES), true, name + "ab")},
+      {"narrow list without the double zero", crafted_block(sizeof(DROPFILES), false, "C:\\a.exe")},
+      {"1,001 names", crafted_block(sizeof(DROPFILES), false,
+                                    [] {
+                                      std::string list;
+                                      for (int i = 0; i < 1001; ++i) list += std::string("C:\\a.exe") + '\0';
+                                      return list + '\0';
+                                    }())},
+  };
+  for (const auto& c : cases) {
+    const HGLOBAL block = global_block(c.bytes);
+    SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    EXPECT_EQ(intake_.drops, 0) << c.what;
+    EXPECT_EQ(GlobalSize(block), c.bytes.size()) << c.what << ": a refused block is not freed";
+    EXPECT_TRUE(dropped_files(static_cast<HDROP>(block)).empty()) << c.what;
+    GlobalFree(block);
+  }
+}
+
+TEST_F(Drops, HandlesThatAreNoBlockAreRefusedAndASecondPostOfADropIsIgnored) {
+  ASSERT_TRUE(accept_shell_drops(window_));
+  void* not_global = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const HGLOBAL drop = make_hdrop({wide(exe_)});
+  SendMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  ASSERT_EQ(intake_.drops, 1);
+  EXPECT_EQ(GlobalSize(drop), 0u) << "a sound drop is released";
+  for (const WPARAM value : {WPARAM{0}, WPARAM{1}, WPARAM{0x12345678}, WPARAM{0xDEAD0000}, ~WPARAM{0xF},
+                             reinterpret_cast<WPARAM>(not_global), reinterpret_cast<WPARAM>(drop)}) {
+    SendMessageW(window_, WM_DROPFILES, value, 0);
+    EXPECT_EQ(intake_.drops, 1) << std::hex << value;
+  }
+  VirtualFree(not_global, 0, MEM_RELEASE);
+}
+
+TEST_F(Drops, OleDropOfACraftedBlockTakesNothing) {
+  const auto target = make_drop_target(callback_);
+  const std::string unended = crafted_block(sizeof(DROPFILES), true, wide_bytes(wide(exe_)) + "ab");
+  const auto data = FileData::make(global_block(unended));
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->Drop(data.Get(), MK_LBUTTON, POINTL{150, 150}, &effect), S_OK);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(intake_.drops, 0);
 }
 
 TEST_F(Drops, EffectIsCopyOrLinkNeverMove) {

@@ -22,15 +22,10 @@ std::string shortcut_file_name(std::string_view path) {
   return std::string(path) + ".lnk";
 }
 
-std::string shortcut_target_text(std::string_view target, std::string_view arguments) {
-  // The blank between them would vanish into a target ending in a lone lead byte.
-  if (!is_well_formed_gbk(target) || !is_well_formed_gbk(arguments)) return {};
-  std::string text(target);
-  if (!arguments.empty()) {
-    text += ' ';
-    text += arguments;
-  }
-  return text;
+std::optional<ShortcutTarget> shortcut_target(std::string_view target, std::string_view arguments) {
+  // A lone lead byte at the end would take the next byte of any text it is joined to.
+  if (!is_well_formed_gbk(target) || !is_well_formed_gbk(arguments)) return std::nullopt;
+  return ShortcutTarget{std::string(target), std::string(arguments)};
 }
 
 std::string dialog_filter_text(std::string_view bar_separated) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace pravex {
 namespace {
 
@@ -43,15 +45,29 @@ TEST(FileIntake, ShortcutFileNameGetsTheExtensionOnlyWhenMissing) {
   for (const auto& c : cases) EXPECT_EQ(shortcut_file_name(c.path), c.file) << c.path;
 }
 
-TEST(FileIntake, ShortcutTargetTextAddsArgumentsAfterOneBlank) {
-  EXPECT_EQ(shortcut_target_text("C:\\a\\b.exe", ""), "C:\\a\\b.exe");
-  EXPECT_EQ(shortcut_target_text("C:\\a\\b.exe", "-x \"c d\""), "C:\\a\\b.exe -x \"c d\"");
-  EXPECT_EQ(shortcut_target_text("C:\\程序 目录\\b.exe", "参数"), "C:\\程序 目录\\b.exe 参数");
-  EXPECT_EQ(shortcut_target_text("", ""), "");
-  // A target ending in a lone lead byte would swallow the blank before the arguments.
-  EXPECT_EQ(shortcut_target_text("C:\\a\\b\xB0", "-x"), "");
-  EXPECT_EQ(shortcut_target_text("C:\\a\\b\xB0", ""), "");
-  EXPECT_EQ(shortcut_target_text("C:\\a\\b.exe", "-x \xB0"), "");
+// The arguments never join the target: a path box, value name or rule of "C:\\b.exe -x" names no program.
+TEST(FileIntake, ShortcutTargetKeepsTheArgumentsApartFromThePath) {
+  const struct {
+    std::string target, arguments;
+    std::optional<std::string> path;
+    std::string kept;
+  } cases[] = {
+      {"C:\\a\\b.exe", "", "C:\\a\\b.exe", ""},
+      {"C:\\a\\b.exe", "-x \"c d\"", "C:\\a\\b.exe", "-x \"c d\""},
+      {"C:\\程序 目录\\b.exe", "参数", "C:\\程序 目录\\b.exe", "参数"},
+      {"", "", "", ""},
+      // A lone lead byte would take the next byte of whatever follows it.
+      {"C:\\a\\b\xB0", "-x", std::nullopt, ""},
+      {"C:\\a\\b\xB0", "", std::nullopt, ""},
+      {"C:\\a\\b.exe", "-x \xB0", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const auto target = shortcut_target(c.target, c.arguments);
+    ASSERT_EQ(target.has_value(), c.path.has_value()) << c.target << " " << c.arguments;
+    if (!target) continue;
+    EXPECT_EQ(target->path, *c.path);
+    EXPECT_EQ(target->arguments, c.kept);
+  }
 }
 
 TEST(FileIntake, DialogFilterIsNulSeparatedAndDoubleNulEnded) {

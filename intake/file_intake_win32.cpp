@@ -5,10 +5,12 @@
 #include <shlobj.h>
 #include <wrl/client.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "base/win32_handles.h"
 #include "base/win32_window_text.h"
+#include "intake/drop_block.h"
 
 namespace pravex {
 
@@ -73,8 +75,44 @@ IntakeName ansi_name_from_wide(const std::wstring& wide) {
   return name;
 }
 
+namespace {
+
+// Every page of the range is committed and readable: a lock of a damaged handle is never trusted
+// to cover the size the handle claims.
+bool readable_range(const void* start, SIZE_T size) {
+  const auto* at = static_cast<const unsigned char*>(start);
+  const unsigned char* const end = at + size;
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  while (at < end) {
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
+    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
+      return false;
+    at = static_cast<const unsigned char*>(region.BaseAddress) + region.RegionSize;
+  }
+  return true;
+}
+
+}  // namespace
+
+static_assert(sizeof(DROPFILES) == kDropBlockHeadSize, "the checked head is the system's DROPFILES");
+static_assert(offsetof(DROPFILES, fWide) == 16, "the wide flag is where the check reads it");
+
+bool drop_block_is_sound(HDROP drop) {
+  // GlobalSize answers 0 for any value that is not a live memory block of this process.
+  const SIZE_T size = GlobalSize(drop);
+  if (size < kDropBlockHeadSize) return false;
+  const auto* bytes = static_cast<const unsigned char*>(GlobalLock(drop));
+  if (!bytes) return false;
+  const bool sound = readable_range(bytes, size) && check_drop_block(bytes, size) == DropBlockCheck::Sound;
+  GlobalUnlock(drop);
+  return sound;
+}
+
 std::vector<IntakeName> dropped_files(HDROP drop) {
   std::vector<IntakeName> names;
+  if (!drop_block_is_sound(drop)) return names;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     const UINT length = DragQueryFileW(drop, i, nullptr, 0);
@@ -88,10 +126,15 @@ std::vector<IntakeName> dropped_files(HDROP drop) {
 
 namespace {
 
-// A text the link holds, in full: the buffer grows until the text no longer fills it.
+// A link stores each text with a 16-bit length; the buffer may grow well past that before a text
+// that still fills it is given up as unreadable.
+constexpr int kLargestLinkTextBuffer = 1 << 20;
+
+// A text the link holds, in full: the buffer grows until the text no longer fills it. Nothing when
+// the text does not fit even the largest buffer: a text is never cut.
 template <typename Read>
 std::optional<std::wstring> link_text(Read read) {
-  for (int size = MAX_PATH; size <= 1 << 16; size *= 4) {
+  for (int size = MAX_PATH; size <= kLargestLinkTextBuffer; size *= 4) {
     std::wstring text(static_cast<std::size_t>(size), L'\0');
     if (FAILED(read(text.data(), size))) return std::nullopt;
     const std::size_t length = text.find(L'\0');
@@ -133,29 +176,32 @@ ShortcutReading read_shortcut(const std::string& path) {
   // the ANSI link cuts a target at 259 bytes and bends characters to look-alikes.
   const auto target = link_target(link.Get());
   if (!target || target->empty()) return {ShortcutOutcome::Unreadable, {}};
-  const std::wstring arguments =
-      link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); }).value_or(L"");
+  const auto arguments =
+      link_text([&link](wchar_t* text, int size) { return link->GetArguments(text, size); });
+  if (!arguments) return {ShortcutOutcome::Unreadable, {}};
   const IntakeName ansi_target = ansi_name_from_wide(*target);
-  const IntakeName ansi_arguments = ansi_name_from_wide(arguments);
-  if (!ansi_target.exact || (!arguments.empty() && !ansi_arguments.exact))
+  const IntakeName ansi_arguments = ansi_name_from_wide(*arguments);
+  if (!ansi_target.exact || (!arguments->empty() && !ansi_arguments.exact))
     return {ShortcutOutcome::Unrepresentable, {}};
-  return {ShortcutOutcome::Read, shortcut_target_text(ansi_target.ansi, ansi_arguments.ansi)};
+  const auto kept = shortcut_target(ansi_target.ansi, ansi_arguments.ansi);
+  if (!kept) return {ShortcutOutcome::Unreadable, {}};
+  return {ShortcutOutcome::Read, *kept};
 }
 
 std::string resolve_shortcut(const std::string& path) {
   ShortcutReading reading = read_shortcut(path);
-  return reading.outcome == ShortcutOutcome::Read ? std::move(reading.text) : std::string();
+  return reading.outcome == ShortcutOutcome::Read ? std::move(reading.target.path) : std::string();
 }
 
 IntakeText intake_text(const std::string& text) {
-  if (!is_shortcut_name(text)) return {text, nullptr};
+  if (!is_shortcut_name(text)) return {text, {}, nullptr};
   const ShortcutReading reading = read_shortcut(text);
   switch (reading.outcome) {
-    case ShortcutOutcome::Read: return {reading.text, nullptr};
-    case ShortcutOutcome::Unrepresentable: return {std::nullopt, kUnrepresentableNameText};
+    case ShortcutOutcome::Read: return {reading.target.path, reading.target.arguments, nullptr};
+    case ShortcutOutcome::Unrepresentable: return {std::nullopt, {}, kUnrepresentableNameText};
     case ShortcutOutcome::Unreadable: break;
   }
-  return {std::nullopt, kUnreadableShortcutText};
+  return {std::nullopt, {}, kUnreadableShortcutText};
 }
 
 bool accept_shell_drops(HWND window) {

@@ -15,29 +15,36 @@ namespace pravex {
 // The ANSI form of a wide name, exact only when no character was replaced on the way.
 IntakeName ansi_name_from_wide(const std::wstring& wide);
 
-// The files of a drop, read in their wide form, in the order the drop lists them.
+// True when `drop` is a memory block of this process, readable in full, that holds a sound drop
+// block (check_drop_block). Nothing is read from a handle that is not such a block.
+bool drop_block_is_sound(HDROP drop);
+
+// The files of a drop, read in their wide form, in the order the drop lists them; none when the
+// block is not sound.
 std::vector<IntakeName> dropped_files(HDROP drop);
 
 enum class ShortcutOutcome { Read, Unreadable, Unrepresentable };
 
 struct ShortcutReading {
   ShortcutOutcome outcome;
-  std::string text;  // when read: the target, then one blank and the arguments when there are any
+  ShortcutTarget target;  // when read
 };
 
-// Reads a shortcut through IShellLinkW (".lnk" appended when missing), target and arguments of any
-// length. Unrepresentable when the ANSI code page cannot hold either of them exactly; unreadable
-// when the file is no shell link or has no file target.
+// Reads a shortcut through IShellLinkW (".lnk" appended when missing), target and arguments whole,
+// however long. Unrepresentable when the ANSI code page cannot hold either of them exactly;
+// unreadable when the file is no shell link, has no file target, or holds more than can be read.
 ShortcutReading read_shortcut(const std::string& path);
 
-// The text of a shortcut that was read; empty text otherwise.
+// The target of a shortcut that was read, without its arguments; empty text otherwise.
 std::string resolve_shortcut(const std::string& path);
 
 // The path box text for one taken-in text (a shortcut's target when the text ends in "lnk", else
-// the text itself), or, when there is none, the result box text that refuses it.
+// the text itself) with the arguments a run starts it with, or, when there is no path, the result
+// box text that refuses it.
 struct IntakeText {
   std::optional<std::string> path;
-  const char* refusal;  // kUnreadableShortcutText or kUnrepresentableNameText when there is no path
+  std::string arguments;  // a shortcut's arguments; empty for any other file
+  const char* refusal;    // kUnreadableShortcutText or kUnrepresentableNameText when there is no path
 };
 IntakeText intake_text(const std::string& text);
 

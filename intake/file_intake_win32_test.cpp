@@ -42,18 +42,22 @@ class Shortcuts : public ::testing::Test {
   void TearDown() override { CoUninitialize(); }
 };
 
-TEST_F(Shortcuts, TargetAndArgumentsAsOneText) {
+// The path names the program alone; the arguments stay beside it, whole.
+TEST_F(Shortcuts, TargetAloneWithTheArgumentsBeside) {
   IntakeFolder folder;
   const std::string exe = folder.copy_of_this_program("测试 程序.exe");
   const std::string with_arguments = folder.shortcut("带参数.lnk", exe, "-a \"b c\" 参数");
   const std::string without_arguments = folder.shortcut("无参数.lnk", exe, "");
   const std::string without_dot = folder.shortcut("无点lnk.lnk", exe, "-x");
 
-  EXPECT_EQ(resolve_shortcut(with_arguments), exe + " -a \"b c\" 参数");
+  EXPECT_EQ(resolve_shortcut(with_arguments), exe);
+  EXPECT_EQ(read_shortcut(with_arguments).target.arguments, "-a \"b c\" 参数");
   EXPECT_EQ(resolve_shortcut(without_arguments), exe);
+  EXPECT_EQ(read_shortcut(without_arguments).target.arguments, "");
   // The reader appends ".lnk" to a name that ends in "lnk" without it.
-  EXPECT_EQ(resolve_shortcut(folder.path("无点lnk")), exe + " -x");
-  EXPECT_EQ(resolve_shortcut(without_dot), exe + " -x");
+  EXPECT_EQ(resolve_shortcut(folder.path("无点lnk")), exe);
+  EXPECT_EQ(read_shortcut(folder.path("无点lnk")).target.arguments, "-x");
+  EXPECT_EQ(resolve_shortcut(without_dot), exe);
 }
 
 TEST_F(Shortcuts, UnreadableShortcutGivesEmptyText) {
@@ -126,19 +130,24 @@ TEST_F(Shortcuts, TargetsAndArgumentsAreReadWholeAndExactlyOrRefused) {
     std::string name;
     std::wstring target, arguments;
     std::optional<std::string> path;
+    std::string kept_arguments;
     const char* refusal;
   } cases[] = {
-      {"long Chinese target", "长.lnk", wide(long_target), L"", long_target, nullptr},
-      {"arguments", "参数.lnk", wide(plain), L"-a \"b c\" \x53C2\x6570", plain + " -a \"b c\" 参数", nullptr},
-      {"long arguments", "长参数.lnk", wide(plain), wide(long_arguments), plain + " " + long_arguments,
-       nullptr},
-      {"best-fit target", "弯.lnk", bent, L"", std::nullopt, kUnrepresentableNameText},
-      {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, kUnrepresentableNameText},
+      {"long Chinese target", "长.lnk", wide(long_target), L"", long_target, "", nullptr},
+      {"arguments", "参数.lnk", wide(plain), L"-a \"b c\" \x53C2\x6570", plain, "-a \"b c\" 参数", nullptr},
+      {"long arguments", "长参数.lnk", wide(plain), wide(long_arguments), plain, long_arguments, nullptr},
+      // Past the 16,640 characters a fixed buffer once held: still read whole, never cut.
+      {"20,000 characters of arguments", "极长参数.lnk", wide(plain), std::wstring(20000, L'x'), plain,
+       std::string(20000, 'x'), nullptr},
+      {"best-fit target", "弯.lnk", bent, L"", std::nullopt, "", kUnrepresentableNameText},
+      {"best-fit argument", "弯参数.lnk", wide(plain), L"-\x00C0", std::nullopt, "",
+       kUnrepresentableNameText},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const IntakeText taken = intake_text(wide_shortcut(folder, c.name, c.target, c.arguments));
     EXPECT_EQ(taken.path, c.path);
+    EXPECT_EQ(taken.arguments, c.kept_arguments);
     if (c.refusal) {
       EXPECT_STREQ(taken.refusal, c.refusal);
     }
@@ -156,7 +165,9 @@ TEST_F(Shortcuts, IntakeTextFollowsTheLnkRule) {
   folder.file(L"broken.lnk", "garbage");
 
   EXPECT_EQ(intake_text(exe).path, exe);
-  EXPECT_EQ(intake_text(shortcut).path, exe + " -a");
+  EXPECT_EQ(intake_text(shortcut).path, exe);
+  EXPECT_EQ(intake_text(shortcut).arguments, "-a");
+  EXPECT_EQ(intake_text(exe).arguments, "");
   EXPECT_EQ(intake_text(upper).path, upper);  // upper-case letters: taken as it is, unresolved
   EXPECT_EQ(intake_text(folder.path("broken.lnk")).path, std::nullopt);
   EXPECT_STREQ(intake_text(folder.path("broken.lnk")).refusal, kUnreadableShortcutText);

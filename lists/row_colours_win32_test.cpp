@@ -3,12 +3,27 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pravex {
 namespace {
 
-// Answers every notification with 7, so a test sees when one reached the previous procedure.
+// A message of the window's own that only the previous procedure knows.
+constexpr UINT kOwnMessage = WM_APP + 17;
+constexpr LRESULT kOwnAnswer = 0x5EED;
+
+// The texts the previous procedure was given, so a test sees a message reach it and not only
+// the default procedure.
+std::vector<std::string> g_texts_seen_by_previous;
+
+// Answers every notification with 7 and its own message with kOwnAnswer, so a test sees when one
+// reached the previous procedure.
 LRESULT CALLBACK previous_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NOTIFY) return 7;
+  if (message == kOwnMessage) return kOwnAnswer;
+  if (message == WM_SETTEXT && lparam)
+    g_texts_seen_by_previous.emplace_back(reinterpret_cast<const char*>(lparam));
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
@@ -113,11 +128,15 @@ TEST_F(RowColoursTest, ParentIsSubclassedOnceAndKeepsItsOtherMessages) {
   auto from_second = draw(second, CDDS_ITEMPREPAINT, 1);
   send(from_second);
   EXPECT_EQ(from_second.clrTextBk, 4u);
-  // Messages other than notifications still reach the window's own procedure.
+  // Messages other than notifications still reach the window's own procedure, not only the
+  // default one: its own message gets its own answer, and it sees the text it is given.
+  g_texts_seen_by_previous.clear();
   SetWindowTextA(parent_, "still served");
   char text[32] = {};
   GetWindowTextA(parent_, text, sizeof text);
   EXPECT_STREQ(text, "still served");
+  EXPECT_EQ(g_texts_seen_by_previous, std::vector<std::string>{"still served"});
+  EXPECT_EQ(SendMessageA(parent_, kOwnMessage, 0, 0), kOwnAnswer);
   clear_row_colours(second);
 }
 

@@ -29,6 +29,7 @@ class FakeWindow : public TaskWindow {
 struct FakeSystem {
   std::set<std::string> rules;
   std::map<std::string, std::string> records;
+  std::map<std::string, std::string> programs;  // rule name -> program, beside the records
   std::vector<std::string> calls;
 };
 
@@ -49,13 +50,6 @@ class FakeLists : public NetworkWindow {
       rows.push_back("C:\\other list.exe");
     }
   }
-  bool list_holds(const std::string& text) override {
-    system_.calls.push_back("search " + text);
-    for (const std::string& row : rows) {
-      if (upper_ascii(row) == upper_ascii(text)) return true;
-    }
-    return false;
-  }
   void show_result_in_red() override {
     system_.calls.push_back("red");
     red = true;
@@ -71,7 +65,10 @@ class FakeOperations : public NetworkOperations {
   std::string product = "Pravex Demo App";
   bool enabled = true;
   bool netsh_accepts = true;
+  bool netsh_answers = true;     // delete and show
+  bool add_leaves_rule = false;  // a failed add whose rule exists all the same
   bool record_writes = true;
+  std::string notes;  // what the firewall's policy says against a rule
 
   std::string product_name(const std::string& path) override {
     system_.calls.push_back("product " + path);
@@ -84,18 +81,48 @@ class FakeOperations : public NetworkOperations {
   void start_firewall_service() override { system_.calls.push_back("service"); }
   bool add_block_rule(const std::string& rule_name, const std::string& path) override {
     system_.calls.push_back("add " + rule_name + " " + path);
-    if (netsh_accepts) system_.rules.insert(rule_name);
+    if (netsh_accepts || add_leaves_rule) system_.rules.insert(rule_name);
     return netsh_accepts;
   }
-  bool delete_block_rule(const std::string& rule_name) override {
-    system_.calls.push_back("delete " + rule_name);
-    return netsh_accepts && system_.rules.erase(rule_name) > 0;
+  bool delete_block_rule(const std::string& rule_name, const std::string& path) override {
+    system_.calls.push_back("delete " + rule_name + " " + path);
+    return netsh_answers && system_.rules.erase(rule_name) > 0;
+  }
+  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
+    system_.calls.push_back("query " + rule_name);
+    if (!netsh_answers) return std::nullopt;
+    return system_.rules.count(rule_name) > 0;
+  }
+  std::vector<BlockedRecord> blocked_records() override {
+    system_.calls.push_back("records");
+    std::vector<BlockedRecord> records;
+    for (const auto& [name, time] : system_.records) {
+      const auto program = system_.programs.find(name);
+      records.push_back({name, program == system_.programs.end()
+                                   ? std::nullopt
+                                   : std::optional<std::string>(program->second)});
+    }
+    return records;
   }
   std::string date_time_text() override { return kTime; }
+  bool write_program(const std::string& rule_name, const std::string& path) override {
+    system_.calls.push_back("program " + rule_name + " " + path);
+    system_.programs[rule_name] = path;
+    return true;
+  }
   bool write_record(const std::string& rule_name, const std::string& data) override {
     system_.calls.push_back("record " + rule_name + " " + data);
     if (record_writes) system_.records[rule_name] = data;
     return record_writes;
+  }
+  std::string enforcement_notes() override {
+    system_.calls.push_back("notes");
+    return notes;
+  }
+  void forget_record(const std::string& rule_name) override {
+    system_.calls.push_back("forget " + rule_name);
+    system_.records.erase(rule_name);
+    system_.programs.erase(rule_name);
   }
 
  private:
@@ -117,9 +144,9 @@ TEST(NetworkStepRecords, ListReadsTheKeyTheStepWrites) { EXPECT_EQ(record_key_pa
 TEST_F(NetworkStepTest, BlocksInOrderAndRecordsTheTime) {
   lists.mode = kDepList;
   network_step(window, lists, ops, kPath, true);
-  EXPECT_EQ(system.calls,
-            (Calls{"fill 3", "product " + kPath, "probe", "search PravexDemoApp",
-                   "add PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3", "fill 2"}));
+  EXPECT_EQ(system.calls, (Calls{"fill 3", "product " + kPath, "probe", "records",
+                                 "add PravexDemoApp " + kPath, "program PravexDemoApp " + kPath,
+                                 "record PravexDemoApp " + kTime, "fill 3", "notes", "fill 2"}));
   EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
   EXPECT_EQ(system.records, (std::map<std::string, std::string>{{"PravexDemoApp", kTime}}));
   EXPECT_FALSE(lists.red);
@@ -128,8 +155,9 @@ TEST_F(NetworkStepTest, BlocksInOrderAndRecordsTheTime) {
 TEST_F(NetworkStepTest, FirewallSwitchedOffGetsItsServiceStartedFirst) {
   ops.enabled = false;
   network_step(window, lists, ops, kPath, true);
-  EXPECT_EQ(system.calls, (Calls{"fill 3", "product " + kPath, "probe", "service", "search PravexDemoApp",
-                                 "add PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3"}));
+  EXPECT_EQ(system.calls,
+            (Calls{"fill 3", "product " + kPath, "probe", "service", "records", "add PravexDemoApp " + kPath,
+                   "program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "fill 3", "notes"}));
   EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
 }
 
@@ -169,8 +197,70 @@ TEST_F(NetworkStepTest, RecordThatCannotBeWrittenTakesTheRuleBack) {
   network_step(window, lists, ops, kPath, true);
   EXPECT_TRUE(system.rules.empty());
   EXPECT_TRUE(system.records.empty());
-  EXPECT_EQ(system.calls.at(6), "delete PravexDemoApp");
+  EXPECT_TRUE(system.programs.empty());
+  EXPECT_EQ(Calls(system.calls.begin() + 5, system.calls.end()),
+            (Calls{"program PravexDemoApp " + kPath, "record PravexDemoApp " + kTime, "forget PravexDemoApp",
+                   "delete PravexDemoApp " + kPath}));
   EXPECT_EQ(window.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n");
+}
+
+// The success text stays as it is; what the firewall's policy says against the rule follows it.
+TEST_F(NetworkStepTest, NotesOfThePolicyFollowTheSuccessText) {
+  ops.notes = "注意：组策略不使用本机防火墙规则，此规则不会生效\r\n";
+  network_step(window, lists, ops, kPath, true);
+  EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n注意：组策略不使用本机防火墙规则，此规则不会生效\r\n");
+}
+
+// A refused or timed-out add may have left its rule all the same: the firewall is asked, and a
+// rule it has is deleted for this program only, so no rule of the tool's is left without a record.
+TEST_F(NetworkStepTest, FailedAddTakesBackARuleItMayHaveLeft) {
+  const struct {
+    const char* name;
+    bool leaves_rule;
+    bool netsh_answers;
+    Calls after_add;
+  } cases[] = {
+      {"rule left", true, true, {"query PravexDemoApp", "delete PravexDemoApp " + kPath}},
+      {"no rule", false, true, {"query PravexDemoApp"}},
+      {"firewall cannot tell", false, false, {"query PravexDemoApp", "delete PravexDemoApp " + kPath}},
+  };
+  for (const auto& c : cases) {
+    FakeSystem s;
+    FakeWindow w;
+    FakeLists l{s};
+    FakeOperations o{s};
+    o.netsh_accepts = false;
+    o.add_leaves_rule = c.leaves_rule;
+    o.netsh_answers = c.netsh_answers;
+    network_step(w, l, o, kPath, true);
+    Calls expected{"add PravexDemoApp " + kPath};
+    expected.insert(expected.end(), c.after_add.begin(), c.after_add.end());
+    EXPECT_EQ(Calls(s.calls.begin() + 4, s.calls.end()), expected) << c.name;
+    EXPECT_TRUE(s.rules.empty()) << c.name;
+    EXPECT_TRUE(s.records.empty()) << c.name;
+    EXPECT_EQ(w.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n") << c.name;
+  }
+}
+
+// notepad.exe and mspaint.exe share one ProductName: each gets a rule and a record of its own, and
+// only the same program again is told it is already blocked.
+TEST_F(NetworkStepTest, SecondProgramOfOneProductNameGetsANameOfItsOwn) {
+  const std::string first = "C:\\Windows\\notepad.exe";
+  const std::string second = "C:\\Windows\\mspaint.exe";
+  ops.product = "Microsoft Windows Operating System";
+  network_step(window, lists, ops, first, true);
+  network_step(window, lists, ops, second, true);
+  EXPECT_EQ(window.result, "此程序已被禁止连接网络\r\n");
+  EXPECT_EQ(system.programs,
+            (std::map<std::string, std::string>{{"MicrosoftWindowsOperatingSystem", first},
+                                                {"MicrosoftWindowsOperatingSystem(mspaint.exe)", second}}));
+  EXPECT_EQ(system.rules, (std::set<std::string>{"MicrosoftWindowsOperatingSystem",
+                                                 "MicrosoftWindowsOperatingSystem(mspaint.exe)"}));
+  EXPECT_EQ(system.records.size(), 2u);
+  network_step(window, lists, ops, "c:\\windows\\MSPAINT.EXE", true);
+  EXPECT_EQ(window.result, "此文件已经添加过无需重复添加");
+  EXPECT_TRUE(lists.red);
+  EXPECT_EQ(system.rules.size(), 2u);
 }
 
 TEST_F(NetworkStepTest, ProgramWithoutAProductNameIsBlockedUnderItsFileName) {
@@ -190,7 +280,7 @@ TEST_F(NetworkStepTest, NamesNetshCannotTakeAreRefusedWithoutACommand) {
       {"ALL", "C:\\Tools\\demo.exe", "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n"},
       {"", "C:\\Tools\\All.exe", "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n"},
       {"", "C:\\Tools\\ .exe", "无法从此程序得到规则名称，无法禁止连网\r\n"},
-      {"\"\"", "C:\\Tools\\demo.exe", "无法从此程序得到规则名称，无法禁止连网\r\n"},
+      {"\"|\"", "C:\\Tools\\\t.exe", "无法从此程序得到规则名称，无法禁止连网\r\n"},
   };
   for (const auto& c : cases) {
     FakeSystem s;
@@ -204,7 +294,7 @@ TEST_F(NetworkStepTest, NamesNetshCannotTakeAreRefusedWithoutACommand) {
     EXPECT_TRUE(s.rules.empty());
     for (const std::string& call : s.calls) {
       EXPECT_NE(call.rfind("add ", 0), 0u) << call;
-      EXPECT_NE(call.rfind("search ", 0), 0u) << call;
+      EXPECT_NE(call.rfind("records", 0), 0u) << call;
     }
   }
 }
@@ -221,6 +311,46 @@ TEST_F(NetworkStepTest, WithoutNoNetworkOnlyTheListOnShowIsRefreshed) {
     EXPECT_EQ(s.calls, expected) << mode;
     EXPECT_EQ(w.result, "已赐予该程序以下权限\r\n");
   }
+}
+
+// Which name a program is blocked under, from the records and the programs stored beside them.
+TEST(BlockName, SameProgramIsBlockedOtherProgramsGetTheirOwnNameOldRecordsCountAsBlocked) {
+  const std::string path = "C:\\Tools\\demo.exe";
+  const struct {
+    const char* name;
+    std::vector<BlockedRecord> records;
+    bool already_blocked;
+    std::string chosen;
+  } cases[] = {
+      {"no record", {}, false, "Demo"},
+      {"same path", {{"Demo", path}}, true, "Demo"},
+      {"same path in other letter case", {{"Demo", std::string("c:\\TOOLS\\Demo.EXE")}}, true, "Demo"},
+      {"same path under its own name",
+       {{"Demo", "C:\\Other\\x.exe"}, {"Demo(demo.exe)", path}},
+       true,
+       "Demo(demo.exe)"},
+      {"other path", {{"Demo", "C:\\Other\\demo.exe"}}, false, "Demo(demo.exe)"},
+      {"name in other letter case, other path", {{"DEMO", "C:\\Other\\x.exe"}}, false, "Demo(demo.exe)"},
+      {"other path, its own name taken too",
+       {{"Demo", "C:\\A\\demo.exe"}, {"Demo(demo.exe)", "C:\\B\\demo.exe"}},
+       false,
+       "Demo(demo.exe,2)"},
+      {"old record without a path", {{"Demo", std::nullopt}}, true, "Demo"},
+      {"old record in other letter case", {{"dEMO", std::nullopt}}, true, "dEMO"},
+      {"only a longer name recorded", {{"DemoPlus", "C:\\Other\\x.exe"}}, false, "Demo"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<BlockChoice> choice = choose_block_name(c.records, "Demo", path);
+    ASSERT_TRUE(choice) << c.name;
+    EXPECT_EQ(choice->already_blocked, c.already_blocked) << c.name;
+    EXPECT_EQ(choice->name, c.chosen) << c.name;
+  }
+}
+
+TEST(BlockName, AlternativeNamesAreCleanedAndWithoutBlanks) {
+  EXPECT_EQ(alternative_rule_name("Demo", "C:\\Program Files\\my app.exe", 1), "Demo(myapp.exe)");
+  EXPECT_EQ(alternative_rule_name("Demo", "C:\\Program Files\\my app.exe", 3), "Demo(myapp.exe,3)");
+  EXPECT_EQ(alternative_rule_name("演示", "D:\\游戏\\程序.exe", 1), "演示(程序.exe)");
 }
 
 }  // namespace

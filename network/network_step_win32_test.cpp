@@ -33,17 +33,10 @@ class ScriptedWindow : public ScriptedTaskWindow, public NetworkWindow {
  public:
   int mode = 0;
   std::vector<int> fills;
-  std::vector<std::string> rows;
   bool red = false;
 
   int list_mode() override { return mode; }
   void fill_list(int list) override { fills.push_back(list); }
-  bool list_holds(const std::string& text) override {
-    for (const std::string& row : rows) {
-      if (row == text) return true;
-    }
-    return false;
-  }
   void show_result_in_red() override { red = true; }
 };
 
@@ -60,6 +53,7 @@ class NetworkWin32Test : public testing::Test {
   static void forget_records() {
     for (const std::string& name : {kRule, std::string("ALL")}) {
       delete_value_in_every_view(HKEY_LOCAL_MACHINE, kRecordKey, name);
+      delete_value_in_every_view(HKEY_LOCAL_MACHINE, kRecordProgramsKey, name);
     }
   }
   std::optional<StoredValue> record(const std::string& name = kRule) const {
@@ -95,6 +89,10 @@ TEST_F(NetworkWin32Test, BlocksTheTargetAndRecordsTheTime) {
     EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kRecordKey, kRule, kView32), std::nullopt);
   }
   EXPECT_EQ(window.fills, (std::vector<int>{3, 3, 2}));
+  const std::optional<StoredValue> program =
+      read_value(HKEY_LOCAL_MACHINE, kRecordProgramsKey, kRule, record_view());
+  ASSERT_TRUE(program);
+  EXPECT_EQ(program->bytes.substr(0, program->bytes.find('\0')), target);
 }
 
 TEST_F(NetworkWin32Test, RefusedRuleLeavesNoRecord) {
@@ -134,7 +132,8 @@ class ListHost {
   ListHost& operator=(const ListHost&) = delete;
 
   const ListControls& controls() const { return controls_; }
-  void unblock_row_named(const std::string& name) {
+  // Through the list menu's removal, or with the firewall operations given.
+  void unblock_row_named(const std::string& name, UnblockOperations* ops = nullptr) {
     fill_list(controls_, 3);
     LVFINDINFOA find = {};
     find.flags = LVFI_STRING;
@@ -145,7 +144,13 @@ class ListHost {
     LVITEMA state = {};
     state.stateMask = state.state = LVIS_SELECTED;
     ::SendMessageA(controls_.list_view, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-    remove_selected_permission(controls_, 3);
+    if (!ops) {
+      remove_selected_permission(controls_, 3);
+      return;
+    }
+    Win32ListWindow window(controls_);
+    Win32ListSystem system;
+    remove_selected_permission(window, system, 3, blocked_removal(window, system, *ops));
   }
   std::string result() const {
     char text[512] = {};
@@ -158,6 +163,21 @@ class ListHost {
   ListControls controls_;
 };
 
+TEST_F(NetworkWin32Test, UnblockingARecordedProgramDeletesOnlyItsRule) {
+  window.path = target;
+  window.boxes = {{OptionBox::NoNetwork, true}};
+  run_tasks(window, window);
+  ASSERT_EQ(window.result, "此程序已被禁止连接网络\r\n");
+  ::DeleteFileA(netsh_log.c_str());
+  ListHost host;
+  host.unblock_row_named(kRule);
+  EXPECT_EQ(host.result(), "此程序已经可以正常连网\r\n");
+  EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out  program=\"" +
+                          target + "\"\r\n");
+  EXPECT_EQ(record(), std::nullopt);
+  EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kRecordProgramsKey, kRule, record_view()), std::nullopt);
+}
+
 TEST_F(NetworkWin32Test, UnblockingRemovesTheRuleAndThenTheRecord) {
   ASSERT_TRUE(write_record_value(4, kRecordKey, kRule, kEarlier));
   ListHost host;
@@ -166,6 +186,12 @@ TEST_F(NetworkWin32Test, UnblockingRemovesTheRuleAndThenTheRecord) {
   EXPECT_EQ(record(), std::nullopt);
   EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out\r\n");
 }
+
+// Wine has no firewall service to start; these runs stand in for a Windows where it runs.
+class RunningFirewallUnblocking : public SystemUnblockOperations {
+ public:
+  bool firewall_running() override { return true; }
+};
 
 TEST_F(NetworkWin32Test, FailedDeleteKeepsTheRecordUnlessNoRuleOfItsNameIsLeft) {
   const std::string deleted = "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out\r\n";
@@ -186,11 +212,25 @@ TEST_F(NetworkWin32Test, FailedDeleteKeepsTheRecordUnlessNoRuleOfItsNameIsLeft) 
     const ScopedEnvironment delete_exit("PRAVEX_NETSH_EXIT_DELETE", c.delete_exit);
     const ScopedEnvironment show_exit("PRAVEX_NETSH_EXIT_SHOW", c.show_exit);
     ListHost host;
-    host.unblock_row_named(kRule);
+    RunningFirewallUnblocking unblocking;
+    host.unblock_row_named(kRule, &unblocking);
     EXPECT_EQ(host.result(), c.text) << c.delete_exit << c.show_exit;
     EXPECT_EQ(record().has_value(), c.record_kept) << c.delete_exit << c.show_exit;
     EXPECT_EQ(logged(), deleted + queried) << c.delete_exit << c.show_exit;
   }
+}
+
+// With the firewall service stopped (Wine has none at all) netsh's failure says nothing about the
+// rule, which blocks again once the service runs: the record stays, and netsh is not asked.
+TEST_F(NetworkWin32Test, FailedDeleteWhileTheServiceIsStoppedKeepsTheRecord) {
+  ASSERT_TRUE(write_record_value(4, kRecordKey, kRule, kEarlier));
+  const ScopedEnvironment delete_exit("PRAVEX_NETSH_EXIT_DELETE", "1");
+  const ScopedEnvironment show_exit("PRAVEX_NETSH_EXIT_SHOW", "1");
+  ListHost host;
+  host.unblock_row_named(kRule);
+  EXPECT_EQ(host.result(), "未能删除此程序的防火墙规则，记录已保留\r\n");
+  EXPECT_TRUE(record().has_value());
+  EXPECT_EQ(logged(), "netsh advfirewall firewall delete rule name=\"PravexDemoApp\"  dir=out\r\n");
 }
 
 TEST_F(NetworkWin32Test, KeywordRecordIsRemovedWithoutAnyCommand) {

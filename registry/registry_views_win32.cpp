@@ -130,4 +130,57 @@ bool write_record_value(int root, const std::string& key, const std::string& nam
   return set_value(opened.get(), name, data);
 }
 
+namespace {
+
+bool open_for_reading(int root, const std::string& key, UniqueHkey& opened) {
+  const HKEY root_handle = root_key(root);
+  return root_handle && ::RegOpenKeyExA(root_handle, key.c_str(), 0, current_registry_access().read_mask,
+                                        opened.put()) == ERROR_SUCCESS;
+}
+
+std::string up_to_zero(const std::vector<char>& data, DWORD size) {
+  const std::string text(data.data(), size);
+  return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> read_text_values(int root, const std::string& key) {
+  std::vector<std::pair<std::string, std::string>> values;
+  UniqueHkey opened;
+  if (!open_for_reading(root, key, opened)) return values;
+  DWORD longest_name = 0;
+  DWORD longest_data = 0;
+  if (::RegQueryInfoKeyA(opened.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         &longest_name, &longest_data, nullptr, nullptr) != ERROR_SUCCESS) {
+    return values;
+  }
+  std::vector<char> name(longest_name + 1);
+  std::vector<char> data(longest_data + 1);
+  for (DWORD index = 0;; ++index) {
+    DWORD name_length = static_cast<DWORD>(name.size());
+    DWORD data_size = static_cast<DWORD>(data.size());
+    const LONG status = ::RegEnumValueA(opened.get(), index, name.data(), &name_length, nullptr, nullptr,
+                                        reinterpret_cast<BYTE*>(data.data()), &data_size);
+    if (status != ERROR_SUCCESS) break;  // ERROR_NO_MORE_ITEMS at the end
+    values.emplace_back(std::string(name.data(), name_length), up_to_zero(data, data_size));
+  }
+  return values;
+}
+
+std::optional<std::string> read_text_value(int root, const std::string& key, const std::string& name) {
+  UniqueHkey opened;
+  if (!open_for_reading(root, key, opened)) return std::nullopt;
+  DWORD size = 0;
+  if (::RegQueryValueExA(opened.get(), name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::vector<char> data(size + 1);
+  if (::RegQueryValueExA(opened.get(), name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return up_to_zero(data, size);
+}
+
 }  // namespace pravex

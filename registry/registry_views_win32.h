@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "registry/registry_access.h"
 
@@ -30,6 +33,11 @@ bool write_registry_value(int root, const std::string& key, const std::string& n
 bool delete_registry_value(int root, const std::string& key, const std::string& name);
 // The registry's own answer to the delete: ERROR_FILE_NOT_FOUND tells "nothing there" from a refusal.
 LONG delete_registry_value_status(int root, const std::string& key, const std::string& name);
+// The values under the key, each name with its data up to the first zero byte (all of it when it
+// has none), in the registry's order; empty when the key cannot be opened.
+std::vector<std::pair<std::string, std::string>> read_text_values(int root, const std::string& key);
+// One value's data up to the first zero byte; nothing when the key or the value is missing.
+std::optional<std::string> read_text_value(int root, const std::string& key, const std::string& name);
 // Stores the bytes as REG_SZ with exactly their length, no zero added; creates the key when missing.
 bool write_record_value(int root, const std::string& key, const std::string& name, const std::string& data);
 

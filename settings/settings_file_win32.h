@@ -42,10 +42,27 @@ bool create_settings_file_if_missing(const std::string& file);
 bool create_settings_file_if_missing();
 
 // A file at `file` that does not decipher with the tool's password (another program's file of that
-// name, or a damaged one) would leave every box unticked and refuse every save. It is renamed, whole,
+// name, or a damaged one), or one larger than any settings file (1 MB), would leave every box
+// unticked and refuse every save. It is renamed, whole,
 // to the first free name of the form "<file>.unreadable-<n>"; the name it got (without the folder),
 // or the empty text when the file deciphers, is missing, or could not be moved.
 std::string set_aside_unreadable_settings_file(const std::string& file);
+
+// True when neither the file at `file` nor a folder on its way is a junction or a link: only then
+// is anything there read, written, renamed or deleted.
+bool settings_file_is_reachable(const std::string& file);
+
+// The start-up step's line for the result box when the file cannot be reached that way: the tool
+// runs with its defaults and leaves the place as it is.
+inline constexpr char kUnreachableSettingsNotice[] = "\r\n配置文件所在位置不安全，已使用默认设置";
+
+// True when another program holds the file at `file` so that it cannot be read: without sharing
+// it, or with a lock on its bytes. Such a file is left as it is.
+bool settings_file_is_locked(const std::string& file);
+
+// The start-up step's line for the result box when the file is locked: the settings are neither
+// restored nor saved while it is.
+inline constexpr char kLockedSettingsNotice[] = "\r\n配置文件被其他程序占用，设置无法保存";
 
 // The start-up step's line for the result box after a file was set aside under `kept_name`.
 std::string set_aside_notice(const std::string& kept_name);

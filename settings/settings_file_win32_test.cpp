@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include "settings/settings_cipher.h"
+#include <cstdint>
+
 #include "base/win32_handles.h"
+#include "settings/settings_cipher.h"
 
 namespace pravex {
 namespace {
@@ -130,6 +132,40 @@ TEST_F(SettingsFileTest, AFileThatDoesNotDecipherIsSetAsideWholeAndReplaced) {
   }
 }
 
+std::uint64_t size_on_disk(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// A file another program holds is left as it is, and known as held; a file past 1 MB is no
+// settings file of ours and is set aside whole, like one that does not decipher.
+TEST_F(SettingsFileTest, ALockedFileIsLeftAloneAndAnOversizedOneIsSetAside) {
+  ASSERT_TRUE(write("数据", "真"));
+  const std::string good = bytes_on_disk(file_);
+  EXPECT_FALSE(settings_file_is_locked(file_));
+  {
+    UniqueFile held(::CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(settings_file_is_locked(file_)) << "held without sharing";
+    EXPECT_EQ(set_aside_unreadable_settings_file(file_), "");
+  }
+  // (A lock on the file's bytes is told apart the same way on Windows; Wine does not enforce such
+  // locks on reads, so it is not tried here.)
+  EXPECT_EQ(bytes_on_disk(file_), good);
+  EXPECT_EQ(::GetFileAttributesA((file_ + ".unreadable-1").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(read("数据"), "真");
+
+  const std::string oversized = good + std::string((1u << 20) + 1 - good.size(), ' ');
+  ASSERT_TRUE(put_bytes_on_disk(file_, oversized));
+  EXPECT_FALSE(settings_file_is_locked(file_));
+  EXPECT_FALSE(write("管理", "真")) << "a file that was not read is never replaced";
+  EXPECT_EQ(size_on_disk(file_), oversized.size());
+  EXPECT_EQ(set_aside_unreadable_settings_file(file_), "配置.ini.unreadable-1");
+  EXPECT_EQ(size_on_disk(file_ + ".unreadable-1"), oversized.size());
+  EXPECT_EQ(::GetFileAttributesA(file_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SettingsFileTest, ASetAsideNameAlreadyTakenIsNeverReplaced) {
   ASSERT_TRUE(put_bytes_on_disk(file_ + ".unreadable-1", "earlier"));
   ASSERT_TRUE(put_bytes_on_disk(file_, "later"));
@@ -227,6 +263,42 @@ TEST_F(SettingsFileTest, ALeftoverOfACutOffSaveIsReplaced) {
   ASSERT_TRUE(write("连网", "真"));
   EXPECT_EQ(read("连网"), "真");
   EXPECT_EQ(::GetFileAttributesA(leftover.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Documents pointed through a link: a junction or a symbolic link on Windows. Wine 8 makes neither,
+// but shows a link of the host's file system as a reparse point; the test environment puts one at
+// C:\pravex-link, leading to C:\pravex-link-target. Nothing through it is read, created, renamed,
+// deleted or given attributes, and the link's target keeps every file as it was.
+TEST(SettingsPlace, AFolderThatLeadsElsewhereIsLeftUntouched) {
+  const std::string target = "C:\\pravex-link-target\\";
+  const std::string file = "C:\\pravex-link\\配置.ini";
+  ASSERT_NE(::GetFileAttributesA("C:\\pravex-link") & FILE_ATTRIBUTE_REPARSE_POINT, 0u)
+      << "the test environment makes C:\\pravex-link a link";
+  const std::string foreign = "[Settings]\r\nColour=blue\r\n";
+  ASSERT_TRUE(put_bytes_on_disk(target + "配置.ini", foreign));
+  ASSERT_TRUE(put_bytes_on_disk(target + "配置.ini.new", "half"));
+  ASSERT_EQ(bytes_on_disk(file), foreign) << "the link leads to its target";
+  const DWORD attributes = ::GetFileAttributesA((target + "配置.ini").c_str());
+
+  EXPECT_FALSE(settings_file_is_reachable(file));
+  EXPECT_EQ(set_aside_unreadable_settings_file(file), "");
+  EXPECT_FALSE(ini_write(file, kSettingsPassword, "配置", "管理", "真"));
+  EXPECT_EQ(ini_read(file, kSettingsPassword, "配置", "管理", "默认"), "");
+  EXPECT_FALSE(set_settings_attributes(file, kSettingsAttributesAtRest));
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini"), foreign);
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini.new"), "half");
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini.unreadable-1").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini").c_str()), attributes);
+
+  remove_path(target + "配置.ini");
+  EXPECT_FALSE(create_settings_file_if_missing(file));
+  EXPECT_EQ(::GetFileAttributesA((target + "配置.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(bytes_on_disk(target + "配置.ini.new"), "half");
+  remove_path(target + "配置.ini.new");
+
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(::GetTempPathA(sizeof temp, temp), 0u);
+  EXPECT_TRUE(settings_file_is_reachable(std::string(temp) + "配置.ini")) << "a plain folder is reachable";
 }
 
 TEST(SettingsFile, BareNameLivesInTheWindowsDirectory) {

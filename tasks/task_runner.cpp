@@ -61,8 +61,9 @@ void append_notes(TaskWindow& window, TaskOperations& ops, const Choices& choice
   if (!notes.empty()) window.append_result("\r\n" + notes);
 }
 
-void start_if_asked(TaskOperations& ops, const Choices& choices, const std::string& path) {
-  if (choices.run) ops.run_elevated(path, true, std::string());
+void start_if_asked(TaskWindow& window, TaskOperations& ops, const Choices& choices,
+                    const std::string& path) {
+  if (choices.run) ops.run_elevated(path, true, window.run_arguments());
 }
 
 // The list's selection plus one; a selection that names no mode (nothing selected, or a number no
@@ -72,7 +73,8 @@ int compat_index_of(int selection) {
   return selection + 1;
 }
 
-void run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
+// Each branch answers whether the run goes on to the start, which waits for the network block.
+bool run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
                        const std::string& path) {
   window.set_result(kGranted);
   const int compat_index = compat_index_of(window.compat_selection());
@@ -81,20 +83,20 @@ void run_compat_branch(TaskWindow& window, TaskOperations& ops, const Choices& c
   append_permission_phrases(window, choices);
   window.append_result(kCompatPhrase + window.compat_text());
   append_notes(window, ops, choices, path, failures);
-  start_if_asked(ops, choices, path);
+  return true;
 }
 
-void run_plain_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
+bool run_plain_branch(TaskWindow& window, TaskOperations& ops, const Choices& choices,
                       const std::string& path) {
   const LayerFailures failures = ops.apply_layers(path, choices.dep, choices.admin, choices.no_scaling, 0);
   window.set_result(kGranted);
   append_permission_phrases(window, choices);
   if (!choices.dep && !choices.admin && !choices.no_scaling && !choices.no_network) {
     window.set_result(failures.any() ? failure_lines(failures) : std::string(kRevoked));
-    return;
+    return false;
   }
   append_notes(window, ops, choices, path, failures);
-  start_if_asked(ops, choices, path);
+  return true;
 }
 
 }  // namespace
@@ -140,12 +142,13 @@ void run_tasks(TaskWindow& window, TaskOperations& ops) {
     return;
   }
   const Choices choices = read_choices(window);
-  if (choices.compat) {
-    run_compat_branch(window, ops, choices, path);
-  } else {
-    run_plain_branch(window, ops, choices, path);
-  }
+  const bool goes_on = choices.compat ? run_compat_branch(window, ops, choices, path)
+                                      : run_plain_branch(window, ops, choices, path);
+  // The block comes first: a program started before its rule would have the network meanwhile, and
+  // connections it opened then could outlive the rule. A failed block is reported; the program is
+  // started all the same, as asked.
   ops.network_step_and_refresh(window, path, choices.no_network);
+  if (goes_on) start_if_asked(window, ops, choices, path);
 }
 
 }  // namespace pravex

@@ -24,6 +24,9 @@ class TaskWindow {
   virtual bool ticked(OptionBox box) = 0;
   virtual int compat_selection() = 0;     // 0-based, -1 when nothing is selected
   virtual std::string compat_text() = 0;  // the list's displayed text
+  // What "运行程序" starts the program with: the arguments of the shortcut that named it; none for a
+  // program named any other way.
+  virtual std::string run_arguments() { return {}; }
   virtual void set_result(const std::string& text) = 0;
   virtual void append_result(const std::string& text) = 0;
 };

@@ -17,6 +17,7 @@ const std::string kPath = "C:\\Program Files\\演示\\demo.exe";
 class FakeWindow : public TaskWindow {
  public:
   std::string path = kPath;
+  std::string arguments;
   std::map<OptionBox, bool> boxes;
   int selection = -1;
   std::string list_text;
@@ -27,6 +28,7 @@ class FakeWindow : public TaskWindow {
   bool ticked(OptionBox box) override { return boxes[box]; }
   int compat_selection() override { return selection; }
   std::string compat_text() override { return list_text; }
+  std::string run_arguments() override { return arguments; }
   void set_result(const std::string& text) override {
     result = text;
     ++result_writes;
@@ -50,11 +52,13 @@ class FakeOperations : public TaskOperations {
  public:
   std::vector<LayerCall> layer_calls;
   std::vector<std::string> elevated;
+  std::vector<std::string> elevated_parameters;
   std::vector<bool> network_steps;
   std::vector<std::string> network_paths;
   std::vector<std::string> order;
   LayerFailures failures;
   std::function<void()> during_apply;
+  std::string network_text;  // what the network step writes, when anything
   // Where a DEP exclusion works, so that the reports above carry no note.
   DepPolicy policy = DepPolicy::OptOut;
   ImageKind kind = ImageKind::Image32;
@@ -74,15 +78,16 @@ class FakeOperations : public TaskOperations {
   }
   bool run_elevated(const std::string& path, bool use_path, const std::string& parameters) override {
     EXPECT_TRUE(use_path);
-    EXPECT_EQ(parameters, "");
     elevated.push_back(path);
+    elevated_parameters.push_back(parameters);
     order.push_back("elevated");
     return false;  // a refused prompt changes nothing in the report
   }
-  void network_step_and_refresh(TaskWindow&, const std::string& path, bool no_network) override {
+  void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override {
     network_steps.push_back(no_network);
     network_paths.push_back(path);
     order.push_back("network");
+    if (!network_text.empty()) window.set_result(network_text);
   }
 };
 
@@ -174,11 +179,38 @@ TEST_F(TaskRunnerTest, ReportOfEveryChoice) {
   }
 }
 
-TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenStartThenNetwork) {
-  window.tick({OptionBox::Compat, OptionBox::Run, OptionBox::NoNetwork});
-  window.selection = 0;
+// The program starts only after its block: until then it would have the network.
+TEST_F(TaskRunnerTest, StepsRunInOrderLayersThenNetworkThenStart) {
+  using B = OptionBox;
+  const struct {
+    const char* name;
+    std::vector<OptionBox> ticked;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"compat branch", {B::Compat, B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"plain branch", {B::Dep, B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"only run and no network", {B::Run, B::NoNetwork}, {"layers", "network", "elevated"}},
+      {"run without no network", {B::Admin, B::Run}, {"layers", "network", "elevated"}},
+      {"only run: nothing to start for", {B::Run}, {"layers", "network"}},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    FakeOperations o;
+    for (OptionBox box : c.ticked) w.boxes[box] = true;
+    w.selection = 0;
+    run_tasks(w, o);
+    EXPECT_EQ(o.order, c.order) << c.name;
+  }
+}
+
+// A block that failed is shown, and the program is started all the same, as asked.
+TEST_F(TaskRunnerTest, FailedBlockIsReportedAndTheProgramStillStarts) {
+  window.tick({OptionBox::Run, OptionBox::NoNetwork});
+  ops.network_text = "未能禁止此程序连接网络，防火墙未接受规则\r\n";
   run_tasks(window, ops);
-  EXPECT_EQ(ops.order, (std::vector<std::string>{"layers", "elevated", "network"}));
+  EXPECT_EQ(window.result, "未能禁止此程序连接网络，防火墙未接受规则\r\n");
+  EXPECT_EQ(ops.elevated, std::vector<std::string>{kPath});
+  EXPECT_EQ(ops.order, (std::vector<std::string>{"layers", "network", "elevated"}));
 }
 
 TEST_F(TaskRunnerTest, RevokeMessageIsNeverShownInTheCompatibilityBranch) {
@@ -332,6 +364,22 @@ TEST_F(TaskRunnerTest, FailedWriteStillStartsTheProgramWhenAsked) {
   ops.failures.dep_entry = EntryFailure::NotStored;
   run_tasks(window, ops);
   EXPECT_EQ(ops.elevated, std::vector<std::string>{kPath});
+}
+
+// A shortcut's arguments go to the start only: the entries name the program alone.
+TEST_F(TaskRunnerTest, ArgumentsGoToTheStartAloneAndNoneWhenThereAreNone) {
+  for (const std::string& arguments : {std::string(), std::string("-profile \"演示 一\" --x")}) {
+    FakeWindow w;
+    FakeOperations o;
+    w.arguments = arguments;
+    w.tick({OptionBox::Admin, OptionBox::Run});
+    run_tasks(w, o);
+    ASSERT_EQ(o.layer_calls.size(), 1u);
+    EXPECT_EQ(o.layer_calls[0].path, kPath);
+    EXPECT_EQ(o.elevated, std::vector<std::string>{kPath});
+    EXPECT_EQ(o.elevated_parameters, std::vector<std::string>{arguments});
+    EXPECT_EQ(o.network_paths, std::vector<std::string>{kPath});
+  }
 }
 
 TEST_F(TaskRunnerTest, PathIsPassedByteForByte) {

@@ -25,6 +25,13 @@ bool wait_for_file(const std::string& path) {
   return file_exists(path);
 }
 
+// Why a DEP exclusion of the target program has no effect under Wine: its policy is OptIn, and the
+// program of the 64-bit build is a 64-bit one.
+std::string target_note() {
+  return sizeof(void*) == 8 ? "注意：64位程序始终启用数据保护，此排除不会生效\r\n"
+                            : "注意：系统数据保护策略为 OptIn，此排除不会生效\r\n";
+}
+
 class TaskRunnerWin32Test : public testing::Test {
  protected:
   void SetUp() override {
@@ -51,11 +58,9 @@ TEST_F(TaskRunnerWin32Test, GrantsStoresAndStartsTheProgram) {
   window.selection = 6;
   window.list_text = "Windows 7";
   run_tasks(window, kNoNetworkStep);
-  // Wine's DEP policy is OptIn and the target asks for DEP (it is linked NX-compatible): the
-  // exclusion is written, and the report says it cannot work.
-  EXPECT_EQ(window.result,
-            "已赐予该程序以下权限\r\nDEP数据保护 兼容模式 Windows 7\r\n"
-            "注意：系统数据保护策略为 OptIn，此排除不会生效\r\n");
+  // Wine's DEP policy is OptIn and the target asks for DEP (it is linked NX-compatible), or is a
+  // 64-bit program in the 64-bit build: the exclusion is written, and the report says it cannot work.
+  EXPECT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 兼容模式 Windows 7\r\n" + target_note());
   EXPECT_EQ(read_value(HKEY_LOCAL_MACHINE, kMachineLayersKey, target, is_windows_64() ? kView64 : 0),
             stored_text("DisableNXShowUI"));
   EXPECT_EQ(read_value(HKEY_CURRENT_USER, kUserLayersKey, target, 0), stored_text("WIN7RTM"));
@@ -68,9 +73,7 @@ TEST_F(TaskRunnerWin32Test, RevokesWhatWasGranted) {
   window.path = target;
   window.boxes = {{OptionBox::Dep, true}, {OptionBox::Admin, true}};
   run_tasks(window, kNoNetworkStep);
-  ASSERT_EQ(window.result,
-            "已赐予该程序以下权限\r\nDEP数据保护 管理员权限 \r\n注意：系统数据保护策略为 "
-            "OptIn，此排除不会生效\r\n");
+  ASSERT_EQ(window.result, "已赐予该程序以下权限\r\nDEP数据保护 管理员权限 \r\n" + target_note());
   window.boxes.clear();
   run_tasks(window, kNoNetworkStep);
   EXPECT_EQ(window.result, "已撤销该程序拥有的权限\r\n");

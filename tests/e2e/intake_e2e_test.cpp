@@ -8,6 +8,7 @@
 #include "base/win32_handles.h"
 #include "intake/file_intake_win32_test.h"
 #include "tests/e2e/harness.h"
+#include "tests/fixtures/shell_drop_route.h"
 
 namespace pravex::e2e {
 namespace {
@@ -119,24 +120,88 @@ TEST_F(IntakeTest, OneDraggedFileKeepsTodaysReport) {
   OleUninitialize();
 }
 
-// Sends WM_DROPFILES as another process at the shell's level can: the drop block is written into
-// the tool's own memory (a drop handle of this process means nothing there), then posted.
-bool post_drop_files(HWND window, const std::vector<std::string>& files) {
+// A game launcher's or a browser profile's shortcut: the program is named by its target alone in
+// the user entry and in the firewall rule, and "运行程序" starts it with the shortcut's arguments.
+TEST(ShortcutIntakeTest, ShortcutArgumentsReachTheStartedProgramAndNothingElse) {
+  ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+  const std::string target = test_bin_dir() + "target_app.exe";
+  const std::string arguments = "-profile \"演示 一\" --x";
+  const std::string record_key = "SOFTWARE\\Qvmt\\";
+  const std::string netsh_log = artifacts_dir() + "shortcut-netsh-" + prefix_kind() + ".log";
+  const std::string started_log = artifacts_dir() + "shortcut-started-" + prefix_kind() + ".log";
+  const auto forget = [&] {
+    remove_registry_value(HKEY_CURRENT_USER, kUserKey, target, 0);
+    remove_registry_value(HKEY_CURRENT_USER, kUserKey, target + " " + arguments, 0);
+    for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}})
+      remove_registry_value(HKEY_LOCAL_MACHINE, record_key, "PravexDemoApp", view);
+    DeleteFileA(netsh_log.c_str());
+    DeleteFileA(started_log.c_str());
+  };
+  forget();
+  remove_settings_file();
+  {
+    testing::IntakeFolder folder;
+    const std::string shortcut = folder.shortcut("游戏启动.lnk", target, arguments);
+    PravexApp app({"PRAVEX_NETSH_LOG=" + netsh_log, "PRAVEX_TARGET_LOG=" + started_log});
+    ASSERT_TRUE(app.main());
+    for (const char* box : {"管理权限", "运行程序", "禁止连网"}) click(app.find(box, "Button"));
+    drag_files_onto(app.control(ids::kResultBox), {shortcut});
+
+    EXPECT_TRUE(wait_until([&app, &target] { return text_of(app.control(ids::kPathBox)) == target; }))
+        << text_of(app.control(ids::kPathBox));
+    EXPECT_TRUE(wait_until([&started_log] { return file_exists(started_log); }));
+    const std::string command_line = read_file(started_log);
+    EXPECT_NE(command_line.find(target), std::string::npos) << command_line;
+    EXPECT_NE(command_line.find(target + "\" " + arguments), std::string::npos) << command_line;
+    EXPECT_TRUE(
+        wait_until([&netsh_log] { return read_file(netsh_log).find("action=block") != std::string::npos; }));
+    const std::string netsh = read_file(netsh_log);
+    EXPECT_NE(netsh.find("program=\"" + target + "\"  action=block"), std::string::npos) << netsh;
+    EXPECT_EQ(netsh.find("-profile"), std::string::npos) << netsh;
+    std::string data;
+    DWORD type = 0;
+    EXPECT_TRUE(registry_value(HKEY_CURRENT_USER, kUserKey, target, 0, data, type));
+    EXPECT_STREQ(data.c_str(), "RUNASADMIN ");
+    EXPECT_FALSE(registry_value(HKEY_CURRENT_USER, kUserKey, target + " " + arguments, 0, data, type));
+  }
+  forget();
+  OleUninitialize();
+}
+
+// A drop block's bytes as the shell hands them across, which leaves them in a memory block of the
+// tool's process (WM_COPYGLOBALDATA, stood in for under Wine by the test build of the tool); the
+// handle of that block, or null when none was made.
+HGLOBAL block_in_tool(HWND window, const std::string& bytes) {
+  COPYDATASTRUCT data{fixtures::kCopyGlobalDataMark, static_cast<DWORD>(bytes.size()),
+                      const_cast<char*>(bytes.data())};
+  DWORD_PTR block = 0;
+  if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                           &block))
+    return nullptr;
+  return reinterpret_cast<HGLOBAL>(block);
+}
+
+std::string block_bytes(HGLOBAL block) {
+  const std::string bytes(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return bytes;
+}
+
+// A drop block of the tool's process naming `files`, as the shell makes one; null when none was made.
+HGLOBAL drop_in_tool(HWND window, const std::vector<std::string>& files) {
   std::vector<std::wstring> names;
   for (const std::string& file : files) names.push_back(testing::wide(file));
-  const HGLOBAL drop = testing::make_hdrop(names);
-  const SIZE_T size = GlobalSize(drop);
-  DWORD process_id = 0;
-  GetWindowThreadProcessId(window, &process_id);
-  const UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, process_id));
-  void* remote = process
-                     ? VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
-                     : nullptr;
-  const void* block = GlobalLock(drop);
-  const bool written = remote && block && WriteProcessMemory(process.get(), remote, block, size, nullptr);
-  GlobalUnlock(drop);
-  GlobalFree(drop);
-  return written && PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+  return block_in_tool(window, block_bytes(testing::make_hdrop(names)));
+}
+
+bool post_drop(HWND window, HGLOBAL block) {
+  return block && PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+}
+
+// Sends WM_DROPFILES as another process at the shell's level can.
+bool post_drop_files(HWND window, const std::vector<std::string>& files) {
+  return post_drop(window, drop_in_tool(window, files));
 }
 
 // The tool built with the shell's WM_DROPFILES route in place of the OLE one. A drop that comes
@@ -168,6 +233,47 @@ TEST_F(ShellRouteIntakeTest, ADroppedFileRunsNothingUntilTheExecuteClick) {
   click(app_->find("执行任务"));
   EXPECT_TRUE(wait_until([this] { return result() == "已赐予该程序以下权限\r\n管理员权限 "; })) << result();
   EXPECT_TRUE(user_entry_written());
+}
+
+// Drop blocks that anything at the shell's level could make: each is refused unread, and a block
+// that was taken in and released is not read or released again when it comes a second time.
+TEST_F(ShellRouteIntakeTest, CraftedDropsLeaveTheToolUpAndThePathBoxUnchanged) {
+  const HWND window = app_->main();
+  const HGLOBAL first = drop_in_tool(window, {target_});
+  ASSERT_TRUE(post_drop(window, first));
+  ASSERT_TRUE(wait_until([this] { return path_box() == target_; })) << path_box();
+
+  const std::wstring crafted = L"C:\\crafted.exe";
+  const std::string name(reinterpret_cast<const char*>(crafted.c_str()),
+                         (crafted.size() + 1) * sizeof(wchar_t));
+  const auto head = [](DWORD files_offset, bool wide_names) {
+    DROPFILES fields{};
+    fields.pFiles = files_offset;
+    fields.fWide = wide_names;
+    return std::string(reinterpret_cast<const char*>(&fields), sizeof fields);
+  };
+  std::string many;
+  for (int i = 0; i < 1001; ++i) many += std::string("C:\\crafted.exe") + '\0';
+  const std::vector<std::string> blocks = {
+      std::string(8, '\0'),                                  // shorter than a head
+      head(0x7FFF0000, true) + name + std::string(2, '\0'),  // list far outside the block
+      head(sizeof(DROPFILES), true) + name + "ab",           // wide list without its double zero
+      head(sizeof(DROPFILES), false) + "C:\\crafted.exe",    // narrow list without its double zero
+      head(sizeof(DROPFILES), false) + many + '\0',          // more names than a drop holds
+  };
+  for (const std::string& bytes : blocks) ASSERT_TRUE(post_drop(window, block_in_tool(window, bytes)));
+  for (const WPARAM value :
+       {WPARAM{0}, WPARAM{1}, WPARAM{0x12345678}, ~WPARAM{0xF}, reinterpret_cast<WPARAM>(first)})
+    ASSERT_TRUE(PostMessageW(window, WM_DROPFILES, value, 0));
+
+  EXPECT_FALSE(wait_until([this] { return path_box() != target_; }, 1500)) << path_box();
+  EXPECT_EQ(app_->wait_for_exit(0), static_cast<DWORD>(STILL_ACTIVE));
+  // The route still works after them all, and it serves messages in order: every crafted block
+  // above has been handled by the time this one shows.
+  const std::string other = test_bin_dir() + "target_app_case.exe";
+  ASSERT_TRUE(post_drop_files(window, {other}));
+  EXPECT_TRUE(wait_until([this, &other] { return path_box() == other; })) << path_box();
+  save_screenshot("crafted-drops");
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ const COLORREF kNavy = RGB(0, 0, 128);
 const COLORREF kGrey = RGB(128, 128, 128);
 
 bool on_64bit_prefix() { return prefix_kind() != "win32"; }
+
+// The DEP list's cell for the fixture program, which is a 64-bit one in the 64-bit build.
+std::string dep_permission_of_target() {
+  return sizeof(void*) == 8 ? "执行数据保护权限（64位程序无效）" : "执行数据保护权限";
+}
 REGSAM machine_view() { return on_64bit_prefix() ? KEY_WOW64_64KEY : 0; }
 
 void store(HKEY root, const std::string& key, const std::string& name, const std::string& text, REGSAM view) {
@@ -206,7 +211,7 @@ TEST_F(ListsTest, EachListShowsItsProgramsAndRecords) {
   row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
   EXPECT_EQ(list_cell(list(), row, 0), "Pravex 演示程序");
-  EXPECT_EQ(list_cell(list(), row, 2), "执行数据保护权限");
+  EXPECT_EQ(list_cell(list(), row, 2), dep_permission_of_target());
   EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1);
   Sleep(300);
   save_screenshot("dep-list", app_->main());
@@ -320,8 +325,7 @@ TEST_F(ListsTest, DepListShowsOnlyHoldersOfTheTokenAndRemovesItAlone) {
   EXPECT_EQ(list_row_of(list(), kGoneProgram, 1), -1);
   const int row = list_row_of(list(), target_, 1);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(list_cell(list(), row, 2),
-            sizeof(void*) == 8 ? "执行数据保护权限（64位程序无效）" : "执行数据保护权限");
+  EXPECT_EQ(list_cell(list(), row, 2), dep_permission_of_target());
   remove_permission_of_row(row);
   EXPECT_EQ(result(), "已删除此文件数据保护权限\r\n");
   std::string data;

@@ -20,6 +20,7 @@ namespace pravex::e2e {
 namespace {
 
 const std::string kRecordKey = "SOFTWARE\\Qvmt\\";
+const std::string kProgramsKey = "SOFTWARE\\Qvmt\\Programs\\";
 const std::string kBlocked = "此程序已被禁止连接网络\r\n";
 const std::string kAlreadyBlocked = "此文件已经添加过无需重复添加";
 const std::string kUnblocked = "此程序已经可以正常连网\r\n";
@@ -27,6 +28,10 @@ const std::string kBlockFailed = "未能禁止此程序连接网络，防火墙�
 const std::string kUnblockFailed = "未能删除此程序的防火墙规则，记录已保留\r\n";
 const std::string kKeywordRefused = "此程序的名称会被防火墙当作全部规则，无法禁止连网\r\n";
 const std::string kDemoRule = "PravexDemoApp";  // target_app's ProductName "Pravex Demo App", joined
+// Another program whose name is taken gets the name followed by its file name in brackets.
+const std::string kCaseRule = "PRAVEXdemoAPP(target_app_case.exe)";
+const std::string kSecondCopyRule = "PravexDemoApp(演示.exe)";
+const std::string kVictimRule = "Victim2024";  // target_app_victim's ProductName "Victim|2024", cleaned
 const COLORREF kRed = RGB(255, 0, 0);
 
 bool on_64bit_prefix() { return prefix_kind() != "win32"; }
@@ -75,6 +80,19 @@ std::string show_line(const std::string& rule) {
   return "netsh advfirewall firewall show rule name=\"" + rule + "\"  dir=out\r\n";
 }
 
+std::string delete_line(const std::string& rule, const std::string& program) {
+  return "netsh advfirewall firewall delete rule name=\"" + rule + "\"  dir=out  program=\"" + program +
+         "\"\r\n";
+}
+
+// The program the tool stored beside the record, or "<absent>".
+std::string recorded_program(const std::string& name) {
+  std::string data;
+  DWORD type = 0;
+  if (!registry_value(HKEY_LOCAL_MACHINE, kProgramsKey, name, record_view(), data, type)) return "<absent>";
+  return data.substr(0, data.find('\0'));
+}
+
 class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,9 +105,11 @@ class NetworkTest : public ::testing::Test {
   }
   void forget() {
     for (const std::string& name : {kDemoRule, std::string("PRAVEXdemoAPP"), std::string("无名程序"),
-                                    std::string("all"), std::string("target_app_no_product")}) {
+                                    std::string("all"), std::string("target_app_no_product"), kCaseRule,
+                                    kSecondCopyRule, kVictimRule, std::string("Victim")}) {
       for (REGSAM view : {REGSAM{KEY_WOW64_64KEY}, REGSAM{KEY_WOW64_32KEY}}) {
         remove_registry_value(HKEY_LOCAL_MACHINE, kRecordKey, name, view);
+        remove_registry_value(HKEY_LOCAL_MACHINE, kProgramsKey, name, view);
       }
     }
     DeleteFileA(netsh_log_.c_str());
@@ -156,7 +176,7 @@ TEST_F(NetworkTest, BlockingAddsTheRuleRecordsTheTimeAndListsIt) {
   save_screenshot("blocked-program", app_->main());
 }
 
-TEST_F(NetworkTest, SecondBlockOfTheSameNameInAnyLetterCaseIsRefusedInRed) {
+TEST_F(NetworkTest, SecondBlockOfTheSameProgramIsRefusedInRed) {
   start();
   block(target_);
   ASSERT_EQ(result(), kBlocked);
@@ -167,13 +187,21 @@ TEST_F(NetworkTest, SecondBlockOfTheSameNameInAnyLetterCaseIsRefusedInRed) {
   EXPECT_TRUE(wait_until([this] { return red_pixels() > 20; })) << red_pixels();
   save_screenshot("already-blocked-in-red", app_->main());
   const std::string first_record = record(kDemoRule);
-  // A new record would carry a later time.
-  Sleep(1100);
-  block(test_bin_dir() + "target_app_case.exe");  // ProductName "PRAVEX demo APP"
+  // The same program under another spelling of its path is still the same program.
+  Sleep(1100);  // a new record would carry a later time
+  std::string upper_path = target_;
+  for (char& c : upper_path) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  block(upper_path);
   EXPECT_EQ(result(), kAlreadyBlocked);
   EXPECT_EQ(logged(), add_line(kDemoRule, target_));
-  // Value names ignore letter case, so this is the one record of either name.
-  EXPECT_EQ(record("PRAVEXdemoAPP"), first_record);
+  EXPECT_EQ(record(kDemoRule), first_record);
+  // Another program whose name differs only in letter case gets a rule and a record of its own.
+  const std::string case_program = test_bin_dir() + "target_app_case.exe";  // ProductName "PRAVEX demo APP"
+  block(case_program);
+  EXPECT_EQ(result(), kBlocked);
+  EXPECT_EQ(logged(), add_line(kDemoRule, target_) + add_line(kCaseRule, case_program));
+  EXPECT_EQ(record(kDemoRule), first_record);
+  EXPECT_EQ(recorded_program(kCaseRule), case_program);
   // Every later text stays red.
   const std::string no_product = test_bin_dir() + "target_app_no_product.exe";
   block(no_product);
@@ -181,14 +209,29 @@ TEST_F(NetworkTest, SecondBlockOfTheSameNameInAnyLetterCaseIsRefusedInRed) {
   EXPECT_TRUE(wait_until([this] { return red_pixels() > 20; })) << red_pixels();
 }
 
-TEST_F(NetworkTest, RuleTheFirewallRefusesLeavesNoRecordAndSaysSo) {
-  start({"PRAVEX_NETSH_EXIT=1"});
-  show_blocked_list();
-  block(target_);
-  EXPECT_EQ(result(), kBlockFailed);
-  EXPECT_EQ(logged(), add_line(kDemoRule, target_));
-  EXPECT_EQ(record(kDemoRule), "<absent>");
-  EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
+// A refused add is followed by the question whether its rule exists all the same; a rule the
+// firewall has is deleted for this program, so that no rule of the tool's is left without a record.
+TEST_F(NetworkTest, RuleTheFirewallRefusesLeavesNoRecordNoRuleAndSaysSo) {
+  const struct {
+    const char* name;
+    const char* show_exit;
+    std::string after_add;
+  } cases[] = {
+      {"no rule left", "1", show_line(kDemoRule)},
+      {"rule left all the same", "0", show_line(kDemoRule) + delete_line(kDemoRule, target_)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget();
+    start({"PRAVEX_NETSH_EXIT_ADD=1", std::string("PRAVEX_NETSH_EXIT_SHOW=") + c.show_exit});
+    show_blocked_list();
+    block(target_);
+    EXPECT_EQ(result(), kBlockFailed);
+    EXPECT_EQ(logged(), add_line(kDemoRule, target_) + c.after_add);
+    EXPECT_EQ(record(kDemoRule), "<absent>");
+    EXPECT_EQ(recorded_program(kDemoRule), "<absent>");
+    EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
+  }
 }
 
 TEST_F(NetworkTest, UnblockingFromTheListMenuRemovesRuleAndRecord) {
@@ -196,14 +239,104 @@ TEST_F(NetworkTest, UnblockingFromTheListMenuRemovesRuleAndRecord) {
   show_blocked_list();
   block(target_);
   ASSERT_NE(record(kDemoRule), "<absent>");
+  EXPECT_EQ(recorded_program(kDemoRule), target_);
   unblock_row_named(kDemoRule);
   EXPECT_EQ(result(), kUnblocked);
-  EXPECT_EQ(logged(), add_line(kDemoRule, target_) + delete_line(kDemoRule));
+  EXPECT_EQ(logged(), add_line(kDemoRule, target_) + delete_line(kDemoRule, target_));
   EXPECT_EQ(record(kDemoRule), "<absent>");
+  EXPECT_EQ(recorded_program(kDemoRule), "<absent>");
   EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
 }
 
-TEST_F(NetworkTest, FailedDeleteKeepsTheRecordUnlessItsRuleIsGone) {
+// Two copies of one program at two paths: two rules of their own names, two records, two rows; and
+// unblocking one deletes its rule only, by its program.
+TEST_F(NetworkTest, TwoCopiesOfOneProgramAreBlockedAndUnblockedApart) {
+  const std::string first = folder_.path() + "甲\\演示.exe";
+  const std::string second = folder_.path() + "乙\\演示.exe";
+  for (const std::string& copy : {first, second}) {
+    CreateDirectoryA(copy.substr(0, copy.rfind('\\')).c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(target_.c_str(), copy.c_str(), FALSE)) << copy;
+  }
+  start();
+  show_blocked_list();
+  block(first);
+  ASSERT_EQ(result(), kBlocked);
+  block(second);
+  EXPECT_EQ(result(), kBlocked);
+  EXPECT_EQ(logged(), add_line(kDemoRule, first) + add_line(kSecondCopyRule, second));
+  EXPECT_NE(record(kDemoRule), "<absent>");
+  EXPECT_NE(record(kSecondCopyRule), "<absent>");
+  EXPECT_EQ(recorded_program(kDemoRule), first);
+  EXPECT_EQ(recorded_program(kSecondCopyRule), second);
+  EXPECT_GE(list_row_of(list(), kDemoRule, 0), 0);
+  EXPECT_GE(list_row_of(list(), kSecondCopyRule, 0), 0);
+  EXPECT_EQ(list_row_count(list()), 2);
+  save_screenshot("two-copies-blocked", app_->main());
+
+  DeleteFileA(netsh_log_.c_str());
+  unblock_row_named(kSecondCopyRule);
+  EXPECT_EQ(result(), kUnblocked);
+  EXPECT_EQ(logged(), delete_line(kSecondCopyRule, second));
+  EXPECT_EQ(record(kSecondCopyRule), "<absent>");
+  EXPECT_NE(record(kDemoRule), "<absent>");
+  EXPECT_EQ(recorded_program(kDemoRule), first);
+  EXPECT_GE(list_row_of(list(), kDemoRule, 0), 0);
+  EXPECT_EQ(list_row_of(list(), kSecondCopyRule, 0), -1);
+}
+
+// A ProductName with the list's field separator: blocked under its cleaned name, shown as one row,
+// and its removal leaves the program it tried to pass for alone.
+TEST_F(NetworkTest, CraftedNameForgesNoRowAndUnblocksNoOtherProgram) {
+  const std::string victim_time = "2021年01月26日13时45分12秒";
+  store_record("Victim", victim_time);
+  const std::string crafted = test_bin_dir() + "target_app_victim.exe";
+  start();
+  show_blocked_list();
+  block(crafted);
+  EXPECT_EQ(result(), kBlocked);
+  EXPECT_EQ(logged(), add_line(kVictimRule, crafted));
+  EXPECT_NE(record(kVictimRule), "<absent>");
+  EXPECT_EQ(list_row_count(list()), 2);
+  EXPECT_GE(list_row_of(list(), kVictimRule, 0), 0);
+  const int victim_row = list_row_of(list(), "Victim", 0);
+  ASSERT_GE(victim_row, 0);
+  EXPECT_EQ(list_cell(list(), victim_row, 1), victim_time);
+
+  unblock_row_named(kVictimRule);
+  EXPECT_EQ(result(), kUnblocked);
+  EXPECT_EQ(logged(), add_line(kVictimRule, crafted) + delete_line(kVictimRule, crafted));
+  EXPECT_EQ(record(kVictimRule), "<absent>");
+  EXPECT_EQ(record("Victim"), victim_time);
+  EXPECT_EQ(list_row_count(list()), 1);
+  EXPECT_GE(list_row_of(list(), "Victim", 0), 0);
+}
+
+// With "运行程序" and "禁止连网" ticked the rule comes first: the stand-in netsh and the target write
+// into one log, so its order is the order of the two.
+TEST_F(NetworkTest, BlockIsAddedBeforeTheProgramStarts) {
+  app_ = std::make_unique<PravexApp>(
+      std::vector<std::string>{"PRAVEX_NETSH_LOG=" + netsh_log_, "PRAVEX_TARGET_LOG=" + netsh_log_,
+                               "PRAVEX_NETSH_DELAY_MS=1500"},
+      std::string());
+  ASSERT_TRUE(app_->main());
+  for (const char* box_caption : {"禁止连网", "运行程序"}) {
+    HWND box = app_->find(box_caption, "Button");
+    ASSERT_NE(box, nullptr) << box_caption;
+    if (!is_checked(box)) click(box);
+  }
+  block(target_);
+  EXPECT_EQ(result(), kBlocked);
+  ASSERT_TRUE(wait_until([this] { return logged().size() > add_line(kDemoRule, target_).size(); }, 20000))
+      << logged();
+  const std::string log = logged();
+  EXPECT_EQ(log.substr(0, add_line(kDemoRule, target_).size()), add_line(kDemoRule, target_)) << log;
+  EXPECT_NE(log.find(target_, add_line(kDemoRule, target_).size()), std::string::npos) << log;
+}
+
+// Wine has no firewall service: a failed delete can never be told from a stopped service there, so
+// the record stays whatever "show rule" would say (the running firewall's answer is tested natively
+// and in the Win32-layer tests).
+TEST_F(NetworkTest, FailedDeleteKeepsTheRecordWhileNoRunningFirewallSaysItsRuleIsGone) {
   const struct {
     const char* name;
     const char* delete_exit;
@@ -211,7 +344,7 @@ TEST_F(NetworkTest, FailedDeleteKeepsTheRecordUnlessItsRuleIsGone) {
     bool kept;
     std::string text;
   } cases[] = {
-      {"rule removed by hand", "1", "1", false, kUnblocked},
+      {"rule removed by hand", "1", "1", true, kUnblockFailed},
       {"delete refused", "1", "0", true, kUnblockFailed},
   };
   for (const auto& c : cases) {
@@ -223,7 +356,7 @@ TEST_F(NetworkTest, FailedDeleteKeepsTheRecordUnlessItsRuleIsGone) {
     show_blocked_list();
     unblock_row_named(kDemoRule);
     EXPECT_EQ(result(), c.text);
-    EXPECT_EQ(logged(), delete_line(kDemoRule) + show_line(kDemoRule));
+    EXPECT_EQ(logged(), delete_line(kDemoRule));
     EXPECT_EQ(record(kDemoRule) != "<absent>", c.kept);
     EXPECT_EQ(list_row_of(list(), kDemoRule, 0) >= 0, c.kept);
   }
@@ -243,6 +376,30 @@ TEST_F(NetworkTest, RemovalAskedForDuringARunDoesNothing) {
   EXPECT_TRUE(wait_until([this] { return result() == kBlocked; }, 20000)) << result();
   EXPECT_EQ(logged(), add_line(kDemoRule, target_));
   EXPECT_NE(record("无名程序"), "<absent>");
+}
+
+// A list switch asked for while an unblock waits for netsh comes after it: the removal's refill
+// cannot then show blocked rows under another list's mode.
+TEST_F(NetworkTest, ListSwitchDuringAnUnblockWaitsForItsEnd) {
+  store_record(kDemoRule, "2021年01月26日13时45分12秒");
+  start({"PRAVEX_NETSH_DELAY_MS=3000"});
+  show_blocked_list();
+  const int row = list_row_of(list(), kDemoRule, 0);
+  ASSERT_GE(row, 0);
+  select_list_row(list(), row);
+  PostMessageA(app_->main(), WM_COMMAND, MAKEWPARAM(ids::kMenuRemovePermission, 0), 0);
+  Sleep(1000);  // the removal now waits for netsh
+  ASSERT_FALSE(file_exists(netsh_log_)) << "netsh had already ended";
+  post_click(app_->find("查询DEP数据保护列表"));
+  Sleep(500);
+  EXPECT_EQ(SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0), 160) << "the blocked list stays while netsh runs";
+  // The removal ends (the DEP list, opening after it, may then write its own note in the result box).
+  ASSERT_TRUE(wait_until([this] { return record(kDemoRule) == "<absent>"; }, 20000)) << result();
+  // Then the DEP list, as asked: its own widths, and no row of the blocked list.
+  EXPECT_TRUE(wait_until([this] { return SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0) == 320; }))
+      << SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0);
+  EXPECT_EQ(list_row_of(list(), kDemoRule, 0), -1);
+  EXPECT_TRUE(IsWindowVisible(app_->control(ids::kListPanel)));
 }
 
 TEST_F(NetworkTest, ProgramWithoutAProductNameIsBlockedUnderItsFileName) {

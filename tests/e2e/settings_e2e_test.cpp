@@ -1,10 +1,13 @@
 // The settings file as a user meets it: created on first start, enciphered and hidden in
 // Documents, and the option boxes coming back as they were left.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "app/control_ids.h"
+#include "base/win32_handles.h"
 #include "settings/ini_engine.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file_win32.h"
@@ -105,6 +108,105 @@ TEST_F(SettingsTest, AFileThatDoesNotDecipherIsSetAsideAndSavingWorksAgain) {
     SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(kept.c_str());
   }
+}
+
+// A settings file another program holds is left as it is: the tool starts with its defaults and
+// says once that the settings cannot be saved.
+TEST_F(SettingsTest, AFileAnotherProgramHoldsIsLeftAloneAndSaidOnce) {
+  {
+    PravexApp first;
+    ASSERT_TRUE(first.main());
+    click(first.find("管理权限", "Button"));
+  }
+  const std::string before = read_file(settings_file_path());
+  ASSERT_FALSE(before.empty());
+  {
+    UniqueFile held(
+        CreateFileA(settings_file_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    const std::string notice = "\r\n配置文件被其他程序占用，设置无法保存";
+    HWND result = app.control(ids::kResultBox);
+    EXPECT_TRUE(wait_until([result, &notice] {
+      const std::string text = text_of(result);
+      return text.size() > notice.size() &&
+             text.compare(text.size() - notice.size(), notice.size(), notice) == 0;
+    })) << text_of(result);
+    click(app.find("禁止缩放", "Button"));
+    Sleep(300);
+    const std::string text = text_of(result);
+    EXPECT_EQ(text.find(notice), text.rfind(notice)) << "said once: " << text;
+  }
+  EXPECT_EQ(read_file(settings_file_path()), before);
+  EXPECT_FALSE(file_exists(settings_file_path() + ".unreadable-1"));
+  EXPECT_FALSE(file_exists(settings_file_path() + ".new"));
+}
+
+// The user's Documents folder pointed, as any user may point it, at a link (C:\pravex-link, which
+// the test environment makes; on Windows a junction or a symbolic link): the tool reads, creates,
+// renames and deletes nothing through it, runs with its defaults and says so once.
+class RedirectedDocuments {
+ public:
+  explicit RedirectedDocuments(const std::string& folder) {
+    for (const char* key : kKeys) {
+      std::string data;
+      DWORD type = 0;
+      saved_.push_back(registry_value(HKEY_CURRENT_USER, key, "Personal", 0, data, type) ? data
+                                                                                         : std::string());
+      set(key, folder + '\0');
+    }
+  }
+  ~RedirectedDocuments() {
+    for (std::size_t i = 0; i < saved_.size(); ++i) set(kKeys[i], saved_[i]);
+  }
+  RedirectedDocuments(const RedirectedDocuments&) = delete;
+  RedirectedDocuments& operator=(const RedirectedDocuments&) = delete;
+
+ private:
+  static void set(const char* key, const std::string& data) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+    RegSetValueExA(opened, "Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
+    RegCloseKey(opened);
+  }
+  static constexpr const char* kKeys[2] = {
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"};
+  std::vector<std::string> saved_;
+};
+
+TEST_F(SettingsTest, DocumentsThroughALinkAreLeftUntouched) {
+  const std::string target = "C:\\pravex-link-target\\";
+  const std::string foreign = "[Settings]\r\nColour=blue\r\n";
+  const auto put = [](const std::string& path, const std::string& bytes) {
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  };
+  ASSERT_TRUE(put(target + "配置.ini", foreign));
+  ASSERT_TRUE(put(target + "配置.ini.new", "half"));
+  {
+    RedirectedDocuments redirected("C:\\pravex-link");
+    ASSERT_EQ(settings_file_path(), "C:\\pravex-link\\配置.ini");
+    PravexApp app;
+    ASSERT_TRUE(app.main());
+    const std::string notice = "\r\n配置文件所在位置不安全，已使用默认设置";
+    HWND result = app.control(ids::kResultBox);
+    EXPECT_TRUE(wait_until([result, &notice] { return text_of(result).find(notice) != std::string::npos; }))
+        << text_of(result);
+    click(app.find("管理权限", "Button"));
+    select_combo_entry(app.control(ids::kCompatList), 2);
+    Sleep(300);
+    const std::string text = text_of(result);
+    EXPECT_EQ(text.find(notice), text.rfind(notice)) << "said once: " << text;
+  }
+  EXPECT_EQ(read_file(target + "配置.ini"), foreign);
+  EXPECT_EQ(read_file(target + "配置.ini.new"), "half");
+  EXPECT_FALSE(file_exists(target + "配置.ini.unreadable-1"));
+  for (const char* name : {"配置.ini", "配置.ini.new", "配置.ini.unreadable-1"})
+    DeleteFileA((target + name).c_str());
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ make_prefix() {
     for link in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
     done
+    # A folder link for the settings tests: Wine 8 makes neither junctions nor symbolic links
+    # itself, but shows a link of the host's file system as a reparse point.
+    mkdir -p "$WINEPREFIX/drive_c/pravex-link-target"
+    ln -sfn "$WINEPREFIX/drive_c/pravex-link-target" "$WINEPREFIX/drive_c/pravex-link"
   )
 }
 
