@@ -1,9 +1,6 @@
 // The task runner's view of the main window: the path box, the option boxes, the compatibility
 // list, the result box, and for the network step the list panel.
 #include <windows.h>
-// clang-format off
-#include <commctrl.h>
-// clang-format on
 
 #include "app/main_operations_win32.h"
 #include "app/main_window_win32.h"

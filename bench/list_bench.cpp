@@ -62,8 +62,6 @@ class TimedSystem : public ListSystem {
     return false;
   }
   bool delete_value(int, const std::string&, const std::u16string&) override { return false; }
-  bool delete_block_rule(const std::string&) override { return false; }
-  std::optional<bool> block_rule_exists(const std::string&) override { return std::nullopt; }
   DepPolicy dep_policy() override { return real_.dep_policy(); }
   UserHive user_hive() override { return real_.user_hive(); }
   ImageKind image_kind(const std::u16string& path) override {

@@ -87,10 +87,6 @@ class ListSystem {
   virtual bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
                                 const std::string& text) = 0;
   virtual bool delete_value(int root, const std::string& key_path, const std::u16string& name) = 0;
-  // Runs the firewall's delete command for the rule; true when it succeeded.
-  virtual bool delete_block_rule(const std::string& rule_name) = 0;
-  // Asks the firewall whether a rule of that name exists; nothing when it cannot tell.
-  virtual std::optional<bool> block_rule_exists(const std::string& rule_name) = 0;
   virtual DepPolicy dep_policy() = 0;
   virtual ImageKind image_kind(const std::u16string& path) = 0;
   // The hive of the user whose desktop it is: the user-entry list shows and removes that user's entries.

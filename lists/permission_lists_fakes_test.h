@@ -107,14 +107,6 @@ class FakeListSystem : public ListSystem {
                  values.end());
     return true;
   }
-  bool delete_block_rule(const std::string& rule_name) override {
-    rule_deletions.push_back(rule_name);
-    return rule_deletion_succeeds;
-  }
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override {
-    rule_queries.push_back(rule_name);
-    return rule_exists;
-  }
   DepPolicy dep_policy() override { return policy; }
   UserHive user_hive() override { return hive; }
   ImageKind image_kind(const std::u16string& path) override {
@@ -127,11 +119,7 @@ class FakeListSystem : public ListSystem {
   std::vector<std::string> enumerated;
   std::vector<std::string> deleted;
   std::vector<std::string> written;
-  std::vector<std::string> rule_deletions;
-  std::vector<std::string> rule_queries;
-  std::optional<bool> rule_exists = true;
   bool delete_succeeds = true;
-  bool rule_deletion_succeeds = true;
   bool complete = true;
   DepPolicy policy = DepPolicy::OptOut;
   UserHive hive;

@@ -138,7 +138,6 @@ TEST(PermissionLists, RowWithoutAValueNameRemovesNothing) {
     window.selected = 0;
     remove_selected_permission(window, system, mode, kNoBlockedRemoval);
     EXPECT_TRUE(system.deleted.empty()) << mode;
-    EXPECT_TRUE(system.rule_deletions.empty()) << mode;
     EXPECT_EQ(window.result, "before") << mode;
   }
 }
@@ -276,7 +275,6 @@ TEST(PermissionLists, RemovalFromTheLayerListsDeletesOnlyThatEntry) {
     EXPECT_EQ(system.deleted, std::vector<std::string>{c.deleted});
     EXPECT_EQ(window.result, c.report);
     EXPECT_TRUE(window.rows.empty()) << "the list is filled again";
-    EXPECT_TRUE(system.rule_deletions.empty());
   }
 }
 
@@ -306,7 +304,6 @@ TEST(PermissionLists, BlockedListHandsTheSelectedRuleNameUp) {
   });
   EXPECT_EQ(handed_up, std::vector<std::string>{"其他|其他"});
   EXPECT_TRUE(system.deleted.empty());
-  EXPECT_TRUE(system.rule_deletions.empty());
 }
 
 TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
@@ -325,8 +322,6 @@ TEST(PermissionLists, NothingHappensWithoutASelectedRowOrAList) {
     });
     EXPECT_TRUE(handed_up.empty()) << mode;
     EXPECT_TRUE(system.deleted.empty()) << mode;
-    EXPECT_TRUE(system.rule_deletions.empty()) << mode;
-    EXPECT_TRUE(system.rule_queries.empty()) << mode;
     EXPECT_EQ(window.result, "before") << mode;
   }
 }

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "base/win32_window_text.h"
-#include "firewall/firewall_win32.h"
 #include "lists/list_rows_win32.h"
 #include "lists/permission_lists.h"
 #include "lists/registry_values_win32.h"
@@ -131,13 +130,6 @@ ImageKind Win32ListSystem::image_kind(const std::u16string& path) {
   return pravex::image_kind(read_pe_image_file(std::wstring(wide_chars(path))));
 }
 
-bool Win32ListSystem::delete_block_rule(const std::string& rule_name) {
-  return pravex::delete_block_rule(rule_name);
-}
-
-std::optional<bool> Win32ListSystem::block_rule_exists(const std::string& rule_name) {
-  return pravex::block_rule_exists(rule_name);
-}
 
 void fill_list(const ListControls& controls, int mode) {
   Win32ListWindow window(controls);

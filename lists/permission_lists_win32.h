@@ -50,8 +50,6 @@ class Win32ListSystem : public ListSystem {
   bool write_value_text(int root, const std::string& key_path, const std::u16string& name,
                         const std::string& text) override;
   bool delete_value(int root, const std::string& key_path, const std::u16string& name) override;
-  bool delete_block_rule(const std::string& rule_name) override;
-  std::optional<bool> block_rule_exists(const std::string& rule_name) override;
   DepPolicy dep_policy() override;
   ImageKind image_kind(const std::u16string& path) override;
   UserHive user_hive() override;
