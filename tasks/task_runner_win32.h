@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tasks/task_runner.h"
 
@@ -16,7 +17,7 @@ using NetworkStepHook = std::function<void(TaskWindow& window, const std::string
 // step handed in. Front-ends other than the window build on it so that every one writes the same way.
 class Win32TaskOperations : public TaskOperations {
  public:
-  explicit Win32TaskOperations(const NetworkStepHook& network_step) : network_step_(network_step) {}
+  explicit Win32TaskOperations(NetworkStepHook network_step) : network_step_(std::move(network_step)) {}
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override;
   DepPolicy dep_policy() override;
@@ -25,7 +26,7 @@ class Win32TaskOperations : public TaskOperations {
   void network_step_and_refresh(TaskWindow& window, const std::string& path, bool no_network) override;
 
  private:
-  const NetworkStepHook& network_step_;
+  NetworkStepHook network_step_;
 };
 
 // What the execute button and file intake call. A call made while a task runs does nothing;
