@@ -19,10 +19,11 @@ using namespace testing_support;
 // These runs tick no "禁止连网" and show no list: the network step has nothing to do.
 const NetworkStepHook kNoNetworkStep = [](TaskWindow&, const std::string&, bool) {};
 
-// Waits for a program started without a handle to leave its mark.
+// Waits for a program started without a handle to leave its mark: the file is made before its line
+// is written into it, so an empty file is not the mark yet.
 bool wait_for_file(const std::string& path) {
-  for (int i = 0; i < 200 && !file_exists(path); ++i) ::Sleep(50);
-  return file_exists(path);
+  for (int i = 0; i < 200 && read_file(path).empty(); ++i) ::Sleep(50);
+  return !read_file(path).empty();
 }
 
 // Why a DEP exclusion of the target program has no effect under Wine: its policy is OptIn, and the

@@ -149,7 +149,8 @@ TEST(ShortcutIntakeTest, ShortcutArgumentsReachTheStartedProgramAndNothingElse) 
 
     EXPECT_TRUE(wait_until([&app, &target] { return text_of(app.control(ids::kPathBox)) == target; }))
         << text_of(app.control(ids::kPathBox));
-    EXPECT_TRUE(wait_until([&started_log] { return file_exists(started_log); }));
+    // The target makes its log before it writes its command line into it: wait for the line.
+    EXPECT_TRUE(wait_until([&started_log] { return !read_file(started_log).empty(); }));
     const std::string command_line = read_file(started_log);
     EXPECT_NE(command_line.find(target), std::string::npos) << command_line;
     EXPECT_NE(command_line.find(target + "\" " + arguments), std::string::npos) << command_line;
