@@ -1,5 +1,5 @@
 # The two commands of the README. Both install what is missing first (tools/install-deps.sh).
-.PHONY: run test deps build screenshot clean fuzz
+.PHONY: run test deps build screenshot clean fuzz dist
 
 PRESETS := host win32 win64
 BUILD_STAMPS := $(addprefix build/.built-,$(PRESETS))
@@ -45,6 +45,21 @@ fuzz:
 	  mv build/fuzz/logs/fuzz-0.log build/fuzz/logs/$$t.log; \
 	  grep -E "^Done|stat::number_of_executed_units|stat::peak_rss_mb" build/fuzz/logs/$$t.log; \
 	done
+
+# The release zip, build/dist/pravex-<version>.zip: the shipped images of the win32 and win64 builds,
+# the profile schema, the administrators' guide and SHA256SUMS. Two runs on one commit give the same
+# bytes (tools/make_dist.py; tools/check_reproducible.py is its test in ctest). Debian's python3, so
+# that the same zlib packs every time.
+DIST_FILES := Pravex.exe=build/win32/Pravex.exe pravexc.exe=build/win32/pravexc.exe \
+	pravexc64.exe=build/win64/pravexc64.exe \
+	pravex-profile.schema.json=console/pravex-profile.schema.json ADMIN.md=docs/ADMIN.md
+
+dist: deps
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 --target Pravex pravexc
+	cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target pravexc
+	/usr/bin/python3 tools/make_dist.py build/dist $(DIST_FILES)
 
 # Starts Pravex.exe under Wine: on this display, or on an Xvfb of its own with a screenshot.
 run: build/.built-win32

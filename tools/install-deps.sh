@@ -14,7 +14,7 @@ packages=(
   mingw-w64-tools binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb x11-utils xdotool
   locales fonts-wqy-microhei googletest imagemagick
-  libcli11-dev nlohmann-json3-dev zip
+  libcli11-dev nlohmann-json3-dev zip python3-jsonschema
 )
 
 if [ "${1:-}" = "fuzz" ]; then
