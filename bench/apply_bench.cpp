@@ -53,7 +53,8 @@ bool make_programs(const std::string& demo, int size, std::vector<std::string>& 
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04d", i % 10000);
     for (int d = 0; d < 4; ++d) copy[at + 2 * (8 + d)] = digits[d];  // "Demo" after "Pravex D"
-    const std::string path = std::string(kFolder) + "\\s" + std::to_string(size) + "_" + std::to_string(i) + ".exe";
+    const std::string path =
+        std::string(kFolder) + "\\s" + std::to_string(size) + "_" + std::to_string(i) + ".exe";
     if (!write_file(path, copy)) return false;
     paths.push_back(path);
   }
@@ -69,9 +70,10 @@ std::string json_path(const std::string& path) {
 std::string profile_of(const std::vector<std::string>& paths, bool present) {
   std::string text = "{\"version\": 1, \"items\": [\n";
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    text += "  {\"path\": \"" + json_path(paths[i]) + "\", \"dep\": true, \"admin\": true, \"noScaling\": true, " +
-            "\"blockNetwork\": true, \"mode\": \"WIN7RTM\", \"ensure\": \"" + (present ? "present" : "absent") +
-            "\"}" + (i + 1 < paths.size() ? ",\n" : "\n");
+    text += "  {\"path\": \"" + json_path(paths[i]) +
+            "\", \"dep\": true, \"admin\": true, \"noScaling\": true, " +
+            "\"blockNetwork\": true, \"mode\": \"WIN7RTM\", \"ensure\": \"" +
+            (present ? "present" : "absent") + "\"}" + (i + 1 < paths.size() ? ",\n" : "\n");
   }
   return text + "]}\n";
 }
@@ -92,8 +94,8 @@ double run_pravexc(const std::string& pravexc, const std::string& arguments, con
   LARGE_INTEGER frequency, start, end;
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&start);
-  if (!::CreateProcessA(pravexc.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process))
+  if (!::CreateProcessA(pravexc.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &process))
     return -1;
   UniqueHandle process_handle(process.hProcess);
   UniqueHandle thread_handle(process.hThread);
@@ -158,8 +160,8 @@ int main(int argc, char** argv) {
     const Timing& small = timings[0];
     const Timing& large = timings[i];
     const double allowed = kGoalRatio * large.size / (10.0 * small.size);
-    std::printf("%d vs %d items: apply %.2fx, absent %.2fx the time (goal <= %.2fx)\n", large.size, small.size,
-                large.apply / small.apply, large.remove / small.remove, allowed);
+    std::printf("%d vs %d items: apply %.2fx, absent %.2fx the time (goal <= %.2fx)\n", large.size,
+                small.size, large.apply / small.apply, large.remove / small.remove, allowed);
   }
   return 0;
 }

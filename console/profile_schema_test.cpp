@@ -97,8 +97,8 @@ TEST(ProfileSchema, ModePatternTakesTheTokensInAnyCaseAndNothingElse) {
     EXPECT_GT(compat_index_of_mode(token), 0) << token;
     EXPECT_TRUE(std::regex_search(lower(token), pattern)) << token;
   }
-  for (const std::string& other :
-       {"", "WIN10", "WIN81RTM", "WINXP", "WINXPSP1", "VISTASP1", "WIN7RTM\n", " WIN7RTM", "WIN7RTMX", "XWIN95"}) {
+  for (const std::string& other : {"", "WIN10", "WIN81RTM", "WINXP", "WINXPSP1", "VISTASP1", "WIN7RTM\n",
+                                   " WIN7RTM", "WIN7RTMX", "XWIN95"}) {
     EXPECT_FALSE(std::regex_search(other, pattern)) << other;
     EXPECT_LT(compat_index_of_mode(other), 0) << other;
   }
