@@ -91,14 +91,14 @@ std::string lower(std::string text) {
 
 TEST(ProfileSchema, ModePatternTakesTheTokensInAnyCaseAndNothingElse) {
   const std::regex pattern(mode_branch("pattern")["pattern"].get<std::string>(), std::regex::ECMAScript);
-  for (const std::string& token : {"WIN95", "WIN98", "WIN2000", "WINXPSP2", "WINXPSP3", "VISTARTM", "WIN7RTM",
-                                   "WIN8RTM", "win7rtm", "VistaRtm", "wInXpSp3"}) {
+  for (const char* token : {"WIN95", "WIN98", "WIN2000", "WINXPSP2", "WINXPSP3", "VISTARTM", "WIN7RTM",
+                            "WIN8RTM", "win7rtm", "VistaRtm", "wInXpSp3"}) {
     EXPECT_TRUE(std::regex_search(token, pattern)) << token;
     EXPECT_GT(compat_index_of_mode(token), 0) << token;
     EXPECT_TRUE(std::regex_search(lower(token), pattern)) << token;
   }
-  for (const std::string& other : {"", "WIN10", "WIN81RTM", "WINXP", "WINXPSP1", "VISTASP1", "WIN7RTM\n",
-                                   " WIN7RTM", "WIN7RTMX", "XWIN95"}) {
+  for (const char* other : {"", "WIN10", "WIN81RTM", "WINXP", "WINXPSP1", "VISTASP1", "WIN7RTM\n", " WIN7RTM",
+                            "WIN7RTMX", "XWIN95"}) {
     EXPECT_FALSE(std::regex_search(other, pattern)) << other;
     EXPECT_LT(compat_index_of_mode(other), 0) << other;
   }
