@@ -1,8 +1,10 @@
 // `pravexc apply` of profiles of 100 and 1,000 programs (or the sizes given), each program with every
 // permission, the firewall rule included: items per second for each size, and how the time grows
-// against the goal that ten times the items take at most 11 times as long. After each size a profile
-// with the same items "absent" takes everything away again, also timed. It writes layer entries and
-// records and runs the stand-in netsh, so run it in a prefix of its own; the README gives the command.
+// against the goal that ten times the items take at most 11 times as long. Each size starts from a
+// machine without the bench's entries: the bench deletes them itself between sizes, or, with
+// --absent, times pravexc taking them away with the same profile "absent". It writes layer entries
+// and records and runs the stand-in netsh, so run it in a prefix of its own; the README gives the
+// command.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,11 +15,15 @@
 #include <vector>
 
 #include "base/win32_handles.h"
+#include "network/blocked_records.h"
+#include "network/network_step.h"
+#include "tasks/layer_string.h"
 
 namespace {
 
 using pravex::UniqueFile;
 using pravex::UniqueHandle;
+using pravex::UniqueHkey;
 
 constexpr char kFolder[] = "C:\\pravex_apply_bench";
 constexpr double kGoalRatio = 11.0;
@@ -110,13 +116,38 @@ double run_pravexc(const std::string& pravexc, const std::string& arguments, con
   return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// The values under KEY whose names start with PREFIX, deleted; the 64-bit view, as the tool writes.
+void delete_values(HKEY root, const char* key, const std::string& prefix) {
+  UniqueHkey opened;
+  if (::RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY, opened.put()) != 0)
+    return;
+  std::vector<std::string> names;
+  std::vector<char> name(16384);
+  for (DWORD index = 0;; ++index) {
+    DWORD length = static_cast<DWORD>(name.size());
+    if (::RegEnumValueA(opened.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != 0)
+      break;
+    if (std::string(name.data(), length).rfind(prefix, 0) == 0) names.emplace_back(name.data(), length);
+  }
+  for (const std::string& value : names) ::RegDeleteValueA(opened.get(), value.c_str());
+}
+
+// The layer entries and records of the bench's programs, gone without timing.
+void forget_programs() {
+  const std::string programs = std::string(kFolder) + "\\";
+  delete_values(HKEY_LOCAL_MACHINE, pravex::kMachineLayersKey, programs);
+  delete_values(HKEY_CURRENT_USER, pravex::kUserLayersKey, programs);
+  delete_values(HKEY_LOCAL_MACHINE, pravex::kRecordKey, "PravexD");
+  delete_values(HKEY_LOCAL_MACHINE, pravex::kRecordProgramsKey, "PravexD");
+}
+
 struct Timing {
   int size = 0;
   double apply = 0;
   double remove = 0;
 };
 
-bool time_size(const std::string& bin, const std::string& pravexc, int size, Timing& timing) {
+bool time_size(const std::string& bin, const std::string& pravexc, int size, bool absent, Timing& timing) {
   std::vector<std::string> paths;
   if (!make_programs(read_file(bin + "target_app.exe"), size, paths)) {
     std::printf("cannot make %d copies of %starget_app.exe\n", size, bin.c_str());
@@ -128,31 +159,43 @@ bool time_size(const std::string& bin, const std::string& pravexc, int size, Tim
     return false;
   timing.size = size;
   timing.apply = run_pravexc(pravexc, "apply \"" + prefix + "-present.json\"", prefix + "-present.log");
-  timing.remove = run_pravexc(pravexc, "apply \"" + prefix + "-absent.json\"", prefix + "-absent.log");
+  if (absent)
+    timing.remove = run_pravexc(pravexc, "apply \"" + prefix + "-absent.json\"", prefix + "-absent.log");
+  forget_programs();
   for (const std::string& path : paths) ::DeleteFileA(path.c_str());
-  return timing.apply > 0 && timing.remove > 0;
+  return timing.apply > 0 && (!absent || timing.remove > 0);
 }
 
 void print_timing(const Timing& t) {
-  std::printf("%6d items  apply %8.2f s %8.1f items/s   absent %8.2f s %8.1f items/s\n", t.size, t.apply,
-              t.size / t.apply, t.remove, t.size / t.remove);
+  std::printf("%6d items  apply %8.2f s %8.1f items/s", t.size, t.apply, t.size / t.apply);
+  if (t.remove > 0) std::printf("   absent %8.2f s %8.1f items/s", t.remove, t.size / t.remove);
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  bool absent = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--absent") {
+      absent = true;
+    } else {
+      sizes.push_back(std::atoi(argv[i]));
+    }
+  }
   if (sizes.empty()) sizes = {100, 1000};
   const std::string bin = own_folder();
   std::string pravexc = bin + "pravexc.exe";
   if (::GetFileAttributesA(pravexc.c_str()) == INVALID_FILE_ATTRIBUTES) pravexc = bin + "pravexc64.exe";
   ::CreateDirectoryA(kFolder, nullptr);
+  forget_programs();
   std::printf("pravexc apply, every permission per item, stand-in netsh (%s)\n", pravexc.c_str());
   std::vector<Timing> timings;
   for (int size : sizes) {
     Timing timing;
-    if (size <= 0 || !time_size(bin, pravexc, size, timing)) return 1;
+    if (size <= 0 || !time_size(bin, pravexc, size, absent, timing)) return 1;
     print_timing(timing);
     timings.push_back(timing);
   }
@@ -160,8 +203,10 @@ int main(int argc, char** argv) {
     const Timing& small = timings[0];
     const Timing& large = timings[i];
     const double allowed = kGoalRatio * large.size / (10.0 * small.size);
-    std::printf("%d vs %d items: apply %.2fx, absent %.2fx the time (goal <= %.2fx)\n", large.size,
-                small.size, large.apply / small.apply, large.remove / small.remove, allowed);
+    std::printf("%d vs %d items: apply %.2fx the time (goal <= %.2fx)", large.size, small.size,
+                large.apply / small.apply, allowed);
+    if (absent) std::printf(", absent %.2fx", large.remove / small.remove);
+    std::printf("\n");
   }
   return 0;
 }
