@@ -1,0 +1,255 @@
+// The window and the console twin leave the same machine: the same choices, once ticked in the window
+// and once given to `pravexc set`, each from a machine where neither has left anything, give the same
+// registry values byte for byte, the same netsh command lines and the same records.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "tests/e2e/harness.h"
+
+namespace pravex::e2e {
+namespace {
+
+const std::string kUserKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+const std::string kMachineKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+const std::string kRecordKey = "SOFTWARE\\Qvmt";
+const std::string kRule = "PravexDemoApp";  // target_app's ProductName "Pravex Demo App", joined
+
+bool on_64bit_prefix() { return prefix_kind() != "win32"; }
+
+// Every place either program writes to: the user entry in the desktop user's hive, the machine-wide
+// entry and the records, in both registry views where the prefix has two.
+RegistryState machine_state() {
+  RegistryState state;
+  capture_registry(state, "HKCU", HKEY_CURRENT_USER, kUserKey, 0);
+  const std::vector<std::pair<std::string, REGSAM>> views =
+      on_64bit_prefix() ? std::vector<std::pair<std::string, REGSAM>>{{"HKLM64", KEY_WOW64_64KEY},
+                                                                      {"HKLM32", KEY_WOW64_32KEY}}
+                        : std::vector<std::pair<std::string, REGSAM>>{{"HKLM", 0}};
+  for (const auto& [label, view] : views) {
+    capture_registry(state, label, HKEY_LOCAL_MACHINE, kMachineKey, view);
+    capture_registry(state, label, HKEY_LOCAL_MACHINE, kRecordKey, view);
+  }
+  return state;
+}
+
+// The local time as a record holds it, written out here on its own.
+std::string local_time_text() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u年%02u月%02u日%02u时%02u分%02u秒", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
+// A stored text in the process's code page, up to its first zero.
+std::string ansi_text(const RegistryEntry& entry) {
+  std::wstring units(entry.data.size() / 2, L'\0');
+  std::copy(entry.data.begin(), entry.data.begin() + static_cast<std::ptrdiff_t>(units.size() * 2),
+            reinterpret_cast<char*>(units.data()));
+  units = units.substr(0, units.find(L'\0'));
+  std::string text(units.size() * 2 + 1, '\0');
+  const int size = WideCharToMultiByte(CP_ACP, 0, units.c_str(), static_cast<int>(units.size()), text.data(),
+                                       static_cast<int>(text.size()), nullptr, nullptr);
+  return text.substr(0, static_cast<std::size_t>(size > 0 ? size : 0));
+}
+
+// What one run left on the machine. A record holds the moment of blocking, which two runs cannot
+// share: it is kept apart, checked against the run's own start and end.
+struct Outcome {
+  RegistryState changes;  // every change but the records' data
+  std::map<std::string, std::string> record_times;
+  std::string start_time, end_time;
+  std::string netsh;
+  std::string text(const std::string& where) const {
+    const auto found = changes.find(where);
+    if (found == changes.end()) return "<absent>";
+    if (!found->second.root) return "<gone>";
+    return ansi_text(found->second);
+  }
+};
+
+// The boxes of one execution; `mode` is the compatibility token, empty for none.
+struct Choice {
+  bool dep, admin, no_scaling;
+  std::string mode;
+  bool block_network;
+};
+
+int compat_entry_of(const std::string& mode) {
+  const char* tokens[] = {"WIN95",    "WIN98",    "WIN2000", "WINXPSP2",
+                          "WINXPSP3", "VISTARTM", "WIN7RTM", "WIN8RTM"};
+  for (int entry = 0; entry < 8; ++entry)
+    if (mode == tokens[entry]) return entry;
+  return -1;
+}
+
+std::string console_flags(const Choice& choice) {
+  std::string flags;
+  if (choice.dep) flags += " --dep";
+  if (choice.admin) flags += " --admin";
+  if (choice.no_scaling) flags += " --no-scaling";
+  if (!choice.mode.empty()) flags += " --mode " + choice.mode;
+  if (choice.block_network) flags += " --block-network";
+  return flags;
+}
+
+class WindowAndConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    remove_settings_file();
+    DeleteFileA(netsh_log_.c_str());
+    ASSERT_TRUE(CopyFileA((test_bin_dir() + "target_app.exe").c_str(), program_.c_str(), FALSE));
+  }
+  void TearDown() override {
+    remove_settings_file();
+    DeleteFileA(netsh_log_.c_str());
+    DeleteFileA(program_.c_str());
+  }
+
+  void through_window(const std::vector<Choice>& steps, Outcome& outcome) {
+    measured_run(outcome, [&] {
+      PravexApp app({"PRAVEX_NETSH_LOG=" + netsh_log_});
+      ASSERT_TRUE(app.main());
+      for (const Choice& step : steps) {
+        set_box(app, "数据保护", step.dep);
+        set_box(app, "管理权限", step.admin);
+        set_box(app, "禁止缩放", step.no_scaling);
+        set_box(app, "兼容模式", !step.mode.empty());
+        if (!step.mode.empty()) select_combo_entry(app.control(ids::kCompatList), compat_entry_of(step.mode));
+        set_box(app, "禁止连网", step.block_network);
+        set_box(app, "运行程序", false);
+        set_text(app.control(ids::kPathBox), program_);
+        click(app.find("执行任务"));
+      }
+      post_click(app.find("×"));
+      EXPECT_EQ(app.wait_for_exit(), 0u);
+    });
+  }
+
+  void through_console(const std::vector<Choice>& steps, Outcome& outcome) {
+    const std::string pravexc = sizeof(void*) == 8 ? "pravexc64.exe" : "pravexc.exe";
+    measured_run(outcome, [&] {
+      for (const Choice& step : steps) {
+        const std::string arguments = "set \"" + program_ + "\"" + console_flags(step);
+        EXPECT_EQ(
+            run_console_program(pravexc, arguments, {"PRAVEX_NETSH_LOG=" + netsh_log_}, console_output_), 0u)
+            << arguments << "\n"
+            << read_file(console_output_);
+      }
+    });
+  }
+
+  // Runs `act` from the clean machine, keeps what it changed, and makes the machine clean again.
+  template <typename Act>
+  void measured_run(Outcome& outcome, Act act) {
+    DeleteFileA(netsh_log_.c_str());
+    const RegistryState before = machine_state();
+    outcome.start_time = local_time_text();
+    act();
+    outcome.end_time = local_time_text();
+    const RegistryState changes = registry_changes(before, machine_state());
+    outcome.netsh = read_file(netsh_log_);
+    for (const auto& [where, entry] : changes) {
+      const bool is_record = !entry.is_key && entry.root && entry.key == L"SOFTWARE\\Qvmt\\";
+      if (is_record) {
+        outcome.record_times[where] = ansi_text(entry);
+      } else {
+        outcome.changes[where] = entry;
+      }
+    }
+    undo_registry_changes(before, changes);
+    DeleteFileA(netsh_log_.c_str());
+    EXPECT_EQ(describe(registry_changes(before, machine_state())), "") << "the run was not undone";
+  }
+
+  static void set_box(const PravexApp& app, const char* caption, bool ticked) {
+    HWND box = app.find(caption, "Button");
+    ASSERT_NE(box, nullptr) << caption;
+    if (is_checked(box) != ticked) click(box);
+  }
+
+  // A path with blanks and GBK characters: both programs must store it byte for byte.
+  const fixtures::TempDirectory folder_{"窗口 与 控制台"};
+  const std::string program_ = folder_.path() + "演示 程序.exe";
+  const std::string netsh_log_ = artifacts_dir() + "window-console-netsh-" + prefix_kind() + ".log";
+  const std::string console_output_ = artifacts_dir() + "window-console-pravexc-" + prefix_kind() + ".txt";
+};
+
+std::string add_line(const std::string& rule, const std::string& path) {
+  return "netsh advfirewall firewall add rule name=\"" + rule + "\"  dir=out  program=\"" + path +
+         "\"  action=block\r\n";
+}
+
+struct SameStateCase {
+  const char* name;
+  std::vector<Choice> steps;
+  // What the window leaves, written out: "<absent>" for no value.
+  std::string user_entry;
+  std::string dep_entry;
+  bool blocked;
+};
+
+TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
+  const Choice nothing{false, false, false, "", false};
+  const SameStateCase cases[] = {
+      {"DEP, administrator and Windows 7",
+       {{true, true, false, "WIN7RTM", false}},
+       "RUNASADMIN WIN7RTM",
+       "DisableNXShowUI",
+       false},
+      {"no scaling and no network", {{false, false, true, "", true}}, "HIGHDPIAWARE ", "<absent>", true},
+      {"DEP alone", {{true, false, false, "", false}}, "<absent>", "DisableNXShowUI", false},
+      {"everything ticked",
+       {{true, true, true, "WINXPSP2", true}},
+       "RUNASADMIN HIGHDPIAWARE WINXPSP2",
+       "DisableNXShowUI",
+       true},
+      // Unticking takes the layer tokens away; the network block stays, in both.
+      {"nothing ticked after a grant",
+       {{true, true, false, "WIN8RTM", true}, nothing},
+       "<absent>",
+       "<absent>",
+       true},
+  };
+  const std::string machine = on_64bit_prefix() ? "HKLM64" : "HKLM";
+  const std::string user_value = registry_place("HKCU", kUserKey, program_);
+  for (const SameStateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome window, console;
+    through_window(c.steps, window);
+    through_console(c.steps, console);
+
+    // The window's own outcome, against the values written out above.
+    EXPECT_EQ(window.text(user_value), c.user_entry);
+    EXPECT_EQ(window.text(registry_place(machine, kMachineKey, program_)), c.dep_entry);
+    if (on_64bit_prefix())
+      EXPECT_EQ(window.text(registry_place("HKLM32", kMachineKey, program_)), "<absent>");
+    EXPECT_EQ(window.text(registry_place(machine, kRecordKey + "\\Programs", kRule)),
+              c.blocked ? program_ : "<absent>");
+    EXPECT_EQ(window.netsh, c.blocked ? add_line(kRule, program_) : "");
+
+    // The console's, against the window's, byte for byte.
+    EXPECT_EQ(describe(console.changes), describe(window.changes));
+    EXPECT_EQ(console.netsh, window.netsh);
+    const std::string record = registry_place(machine, kRecordKey, kRule);
+    for (const Outcome* run : {&window, &console}) {
+      ASSERT_EQ(run->record_times.size(), c.blocked ? 1u : 0u);
+      if (!c.blocked) continue;
+      ASSERT_EQ(run->record_times.count(record), 1u) << run->record_times.begin()->first;
+      const std::string& time = run->record_times.at(record);
+      EXPECT_GE(time, run->start_time);
+      EXPECT_LE(time, run->end_time);
+      EXPECT_EQ(time.size(), run->start_time.size()) << time;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pravex::e2e
