@@ -98,6 +98,15 @@ std::string artifacts_dir() {
   return with_backslash(dir);
 }
 
+std::string local_time_text() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u年%02u月%02u日%02u时%02u分%02u秒", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
   const DWORD start = GetTickCount();
   while (!condition()) {

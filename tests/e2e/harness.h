@@ -21,6 +21,9 @@ std::string test_bin_dir();
 // A folder under the build tree for screenshots and logs (with a trailing backslash).
 std::string artifacts_dir();
 
+// The local time as a blocked-program record holds it, written out here on its own.
+std::string local_time_text();
+
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
 
 class PravexApp {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,16 +35,6 @@ RegistryState machine_state() {
     capture_registry(state, label, HKEY_LOCAL_MACHINE, kRecordKey, view);
   }
   return state;
-}
-
-// The local time as a record holds it, written out here on its own.
-std::string local_time_text() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04u年%02u月%02u日%02u时%02u分%02u秒", now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond);
-  return text;
 }
 
 // A stored text in the process's code page, up to its first zero.
@@ -213,7 +202,7 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
        true},
       // Unticking takes the layer tokens away; the network block stays, in both.
       {"nothing ticked after a grant",
-       {{true, true, false, "WIN8RTM", true}, nothing},
+       {{true, true, false, "VISTARTM", true}, nothing},
        "<absent>",
        "<absent>",
        true},
