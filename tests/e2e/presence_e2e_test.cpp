@@ -1,8 +1,9 @@
 // The tool's presence as a user meets it: hiding to the tray and coming back, Explorer restarting
 // while the window is hidden, the donation window, the help window, and the header animation.
-#include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -49,12 +50,10 @@ HWND open_popup_of(HWND main) {
   DWORD process_id = 0;
   GetWindowThreadProcessId(main, &process_id);
   HWND popup = nullptr;
-  wait_until(
-      [&] {
-        popup = top_window_of(process_id, "PravexPopup", true);
-        return popup != nullptr;
-      },
-      5000);
+  wait_until([&] {
+    popup = top_window_of(process_id, "PravexPopup", true);
+    return popup != nullptr;
+  }, 5000);
   return popup;
 }
 
@@ -63,12 +62,10 @@ HWND open_popup_of(HWND main) {
 void choose_from_more_menu(const PravexApp& app, int steps_down) {
   post_click(app.find("≡"));
   HWND menu = nullptr;
-  ASSERT_TRUE(wait_until(
-      [&menu] {
-        menu = FindWindowA("#32768", nullptr);
-        return menu && IsWindowVisible(menu);
-      },
-      5000));
+  ASSERT_TRUE(wait_until([&menu] {
+    menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu);
+  }, 5000));
   for (int i = 0; i < steps_down; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
   PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
 }
@@ -180,8 +177,7 @@ TEST_F(PresenceTest, HelpWithNoAddressShowsTheHelpWindow) {
   }
   ASSERT_NE(text, nullptr);
   const std::string shown = text_of(text);
-  for (const char* part :
-       {"怎样使用", "数据保护", "管理权限", "禁止缩放", "兼容模式", "运行程序", "禁止连网", "删除文件权限"}) {
+  for (const char* part : {"怎样使用", "数据保护", "管理权限", "禁止缩放", "兼容模式", "运行程序", "禁止连网", "删除文件权限"}) {
     EXPECT_NE(shown.find(part), std::string::npos) << part;
   }
   EXPECT_FALSE(IsWindowEnabled(app.main()));

@@ -33,8 +33,7 @@ TEST_F(SettingsTest, FirstStartCreatesAHiddenEncipheredFile) {
   EXPECT_EQ(bytes.find("[配置]"), std::string::npos);
   EXPECT_EQ(bytes.find("选项"), std::string::npos);
   // A fresh file leaves every box unticked and the first compatibility entry selected.
-  EXPECT_TRUE(
-      wait_until([&app] { return SendMessageA(app.control(ids::kCompatList), CB_GETCURSEL, 0, 0) == 0; }));
+  EXPECT_TRUE(wait_until([&app] { return SendMessageA(app.control(ids::kCompatList), CB_GETCURSEL, 0, 0) == 0; }));
   EXPECT_FALSE(is_checked(app.find("管理权限", "Button")));
 }
 
