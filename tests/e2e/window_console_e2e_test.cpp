@@ -135,7 +135,9 @@ class WindowAndConsoleTest : public testing::Test {
     });
   }
 
-  // Runs `act` from the clean machine, keeps what it changed, and makes the machine clean again.
+  // Runs `act` from the clean machine, keeps what it changed, and makes the machine clean again. A new
+  // prefix per run would cost half a minute; undoing exactly what the run changed, and checking that
+  // nothing of it is left, gives the next run the same start.
   template <typename Act>
   void measured_run(Outcome& outcome, Act act) {
     DeleteFileA(netsh_log_.c_str());
@@ -218,8 +220,9 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
     // The window's own outcome, against the values written out above.
     EXPECT_EQ(window.text(user_value), c.user_entry);
     EXPECT_EQ(window.text(registry_place(machine, kMachineKey, program_)), c.dep_entry);
-    if (on_64bit_prefix())
+    if (on_64bit_prefix()) {
       EXPECT_EQ(window.text(registry_place("HKLM32", kMachineKey, program_)), "<absent>");
+    }
     EXPECT_EQ(window.text(registry_place(machine, kRecordKey + "\\Programs", kRule)),
               c.blocked ? program_ : "<absent>");
     EXPECT_EQ(window.netsh, c.blocked ? add_line(kRule, program_) : "");
@@ -228,14 +231,16 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
     EXPECT_EQ(describe(console.changes), describe(window.changes));
     EXPECT_EQ(console.netsh, window.netsh);
     const std::string record = registry_place(machine, kRecordKey, kRule);
+    // The record names must match; each holds the moment of its own run.
     for (const Outcome* run : {&window, &console}) {
-      ASSERT_EQ(run->record_times.size(), c.blocked ? 1u : 0u);
-      if (!c.blocked) continue;
-      ASSERT_EQ(run->record_times.count(record), 1u) << run->record_times.begin()->first;
-      const std::string& time = run->record_times.at(record);
-      EXPECT_GE(time, run->start_time);
-      EXPECT_LE(time, run->end_time);
-      EXPECT_EQ(time.size(), run->start_time.size()) << time;
+      std::string names;
+      for (const auto& [where, time] : run->record_times) names += where + "\n";
+      EXPECT_EQ(names, c.blocked ? record + "\n" : "");
+      const auto found = run->record_times.find(record);
+      if (found == run->record_times.end()) continue;
+      EXPECT_GE(found->second, run->start_time);
+      EXPECT_LE(found->second, run->end_time);
+      EXPECT_EQ(found->second.size(), run->start_time.size()) << found->second;
     }
   }
 }
