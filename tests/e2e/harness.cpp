@@ -256,6 +256,17 @@ bool registry_value(HKEY root, const std::string& key, const std::string& name, 
   return true;
 }
 
+bool store_registry_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                         REGSAM view) {
+  UniqueHkey opened;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, opened.put(),
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return RegSetValueExA(opened.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+}
+
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
   UniqueHkey opened;
   if (RegOpenKeyExA(root, key.c_str(), 0, KEY_SET_VALUE | view, opened.put()) == ERROR_SUCCESS) {

@@ -71,6 +71,9 @@ void select_combo_entry(HWND combo, int index);
 bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view,
                     std::string& data, DWORD& type);
 
+// Stores `text` and its terminating zero as a REG_SZ value, creating the key when it is missing.
+bool store_registry_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                         REGSAM view);
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view);
 
 // One value or key as the registry holds it, with where it lives so that it can be put back.

@@ -94,7 +94,6 @@ class WindowAndConsoleTest : public testing::Test {
   void SetUp() override {
     remove_settings_file();
     DeleteFileA(netsh_log_.c_str());
-    ASSERT_TRUE(CopyFileA((test_bin_dir() + "target_app.exe").c_str(), program_.c_str(), FALSE));
   }
   void TearDown() override {
     remove_settings_file();
@@ -185,6 +184,12 @@ struct SameStateCase {
   std::string user_entry;
   std::string dep_entry;
   bool blocked;
+  std::string rule = kRule;
+  // The fixture copied to the program's path.
+  const char* fixture = "target_app.exe";
+  // Entries that Windows' own Compatibility tab wrote before either program ran.
+  std::string others_user_entry = {};
+  std::string others_machine_entry = {};
 };
 
 TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
@@ -208,11 +213,41 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
        "<absent>",
        "<absent>",
        true},
+      // The second block is refused as already done, by both.
+      {"blocked twice",
+       {{false, false, false, "", true}, {false, false, false, "", true}},
+       "<absent>",
+       "<absent>",
+       true},
+      // Without a product name the rule is named after the file: a GBK value name.
+      {"a program without a product name",
+       {{false, true, false, "", true}},
+       "RUNASADMIN ",
+       "<absent>",
+       true,
+       "演示程序",
+       "target_app_no_product.exe"},
+      {"others' tokens are kept",
+       {{true, true, false, "", false}},
+       "~ RUNASADMIN DISABLEDXMAXIMIZEDWINDOWEDMODE",
+       "~ DisableNXShowUI RUNASADMIN WIN7RTM",
+       false,
+       kRule,
+       "target_app.exe",
+       "~ DISABLEDXMAXIMIZEDWINDOWEDMODE",
+       "~ RUNASADMIN WIN7RTM"},
   };
   const std::string machine = on_64bit_prefix() ? "HKLM64" : "HKLM";
   const std::string user_value = registry_place("HKCU", kUserKey, program_);
   for (const SameStateCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(CopyFileA((test_bin_dir() + c.fixture).c_str(), program_.c_str(), FALSE));
+    const REGSAM machine_view = on_64bit_prefix() ? KEY_WOW64_64KEY : 0;
+    if (!c.others_user_entry.empty()) {
+      ASSERT_TRUE(store_registry_text(HKEY_CURRENT_USER, kUserKey, program_, c.others_user_entry, 0));
+      ASSERT_TRUE(store_registry_text(HKEY_LOCAL_MACHINE, kMachineKey, program_, c.others_machine_entry,
+                                      machine_view));
+    }
     Outcome window, console;
     through_window(c.steps, window);
     through_console(c.steps, console);
@@ -223,14 +258,14 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
     if (on_64bit_prefix()) {
       EXPECT_EQ(window.text(registry_place("HKLM32", kMachineKey, program_)), "<absent>");
     }
-    EXPECT_EQ(window.text(registry_place(machine, kRecordKey + "\\Programs", kRule)),
+    EXPECT_EQ(window.text(registry_place(machine, kRecordKey + "\\Programs", c.rule)),
               c.blocked ? program_ : "<absent>");
-    EXPECT_EQ(window.netsh, c.blocked ? add_line(kRule, program_) : "");
+    EXPECT_EQ(window.netsh, c.blocked ? add_line(c.rule, program_) : "");
 
     // The console's, against the window's, byte for byte.
     EXPECT_EQ(describe(console.changes), describe(window.changes));
     EXPECT_EQ(console.netsh, window.netsh);
-    const std::string record = registry_place(machine, kRecordKey, kRule);
+    const std::string record = registry_place(machine, kRecordKey, c.rule);
     // The record names must match; each holds the moment of its own run.
     for (const Outcome* run : {&window, &console}) {
       std::string names;
@@ -242,6 +277,8 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
       EXPECT_LE(found->second, run->end_time);
       EXPECT_EQ(found->second.size(), run->start_time.size()) << found->second;
     }
+    remove_registry_value(HKEY_CURRENT_USER, kUserKey, program_, 0);
+    remove_registry_value(HKEY_LOCAL_MACHINE, kMachineKey, program_, machine_view);
   }
 }
 
