@@ -101,9 +101,9 @@ class WindowAndConsoleTest : public testing::Test {
     DeleteFileA(program_.c_str());
   }
 
-  void through_window(const std::vector<Choice>& steps, Outcome& outcome) {
+  void through_window(const std::vector<Choice>& steps, bool refusing_firewall, Outcome& outcome) {
     measured_run(outcome, [&] {
-      PravexApp app({"PRAVEX_NETSH_LOG=" + netsh_log_});
+      PravexApp app(environment(refusing_firewall));
       ASSERT_TRUE(app.main());
       for (const Choice& step : steps) {
         set_box(app, "数据保护", step.dep);
@@ -121,13 +121,14 @@ class WindowAndConsoleTest : public testing::Test {
     });
   }
 
-  void through_console(const std::vector<Choice>& steps, Outcome& outcome) {
+  // The console answers 3 when the firewall refused a rule, 0 otherwise.
+  void through_console(const std::vector<Choice>& steps, bool refusing_firewall, Outcome& outcome) {
     const std::string pravexc = sizeof(void*) == 8 ? "pravexc64.exe" : "pravexc.exe";
     measured_run(outcome, [&] {
       for (const Choice& step : steps) {
         const std::string arguments = "set \"" + program_ + "\"" + console_flags(step);
-        EXPECT_EQ(
-            run_console_program(pravexc, arguments, {"PRAVEX_NETSH_LOG=" + netsh_log_}, console_output_), 0u)
+        EXPECT_EQ(run_console_program(pravexc, arguments, environment(refusing_firewall), console_output_),
+                  refusing_firewall ? 3u : 0u)
             << arguments << "\n"
             << read_file(console_output_);
       }
@@ -159,6 +160,16 @@ class WindowAndConsoleTest : public testing::Test {
     EXPECT_EQ(describe(registry_changes(before, machine_state())), "") << "the run was not undone";
   }
 
+  // The stand-in netsh logs every command line; told to, it fails the rule and finds none.
+  std::vector<std::string> environment(bool refusing_firewall) const {
+    std::vector<std::string> entries{"PRAVEX_NETSH_LOG=" + netsh_log_};
+    if (refusing_firewall) {
+      entries.push_back("PRAVEX_NETSH_EXIT_ADD=1");
+      entries.push_back("PRAVEX_NETSH_EXIT_SHOW=1");
+    }
+    return entries;
+  }
+
   static void set_box(const PravexApp& app, const char* caption, bool ticked) {
     HWND box = app.find(caption, "Button");
     ASSERT_NE(box, nullptr) << caption;
@@ -177,6 +188,10 @@ std::string add_line(const std::string& rule, const std::string& path) {
          "\"  action=block\r\n";
 }
 
+std::string show_line(const std::string& rule) {
+  return "netsh advfirewall firewall show rule name=\"" + rule + "\"  dir=out\r\n";
+}
+
 struct SameStateCase {
   const char* name;
   std::vector<Choice> steps;
@@ -190,6 +205,8 @@ struct SameStateCase {
   // Entries that Windows' own Compatibility tab wrote before either program ran.
   std::string others_user_entry = {};
   std::string others_machine_entry = {};
+  // The stand-in netsh refuses the rule: no record, and the same command lines.
+  bool refusing_firewall = false;
 };
 
 TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
@@ -236,6 +253,16 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
        "target_app.exe",
        "~ DISABLEDXMAXIMIZEDWINDOWEDMODE",
        "~ RUNASADMIN WIN7RTM"},
+      {"the firewall refuses the rule",
+       {{false, true, false, "WIN7RTM", true}},
+       "RUNASADMIN WIN7RTM",
+       "<absent>",
+       false,
+       kRule,
+       "target_app.exe",
+       "",
+       "",
+       true},
   };
   const std::string machine = on_64bit_prefix() ? "HKLM64" : "HKLM";
   const std::string user_value = registry_place("HKCU", kUserKey, program_);
@@ -249,8 +276,8 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
                                       machine_view));
     }
     Outcome window, console;
-    through_window(c.steps, window);
-    through_console(c.steps, console);
+    through_window(c.steps, c.refusing_firewall, window);
+    through_console(c.steps, c.refusing_firewall, console);
 
     // The window's own outcome, against the values written out above.
     EXPECT_EQ(window.text(user_value), c.user_entry);
@@ -260,7 +287,10 @@ TEST_F(WindowAndConsoleTest, SameChoicesLeaveTheSameMachine) {
     }
     EXPECT_EQ(window.text(registry_place(machine, kRecordKey + "\\Programs", c.rule)),
               c.blocked ? program_ : "<absent>");
-    EXPECT_EQ(window.netsh, c.blocked ? add_line(c.rule, program_) : "");
+    const std::string netsh = c.refusing_firewall ? add_line(c.rule, program_) + show_line(c.rule)
+                              : c.blocked         ? add_line(c.rule, program_)
+                                                  : "";
+    EXPECT_EQ(window.netsh, netsh);
 
     // The console's, against the window's, byte for byte.
     EXPECT_EQ(describe(console.changes), describe(window.changes));
