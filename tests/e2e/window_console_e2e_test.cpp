@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ struct Outcome {
   std::map<std::string, std::string> record_times;
   std::string start_time, end_time;
   std::string netsh;
+  // The text the run left at `where`; "<absent>" where it changed nothing, which from a clean start
+  // means that there is no value.
   std::string text(const std::string& where) const {
     const auto found = changes.find(where);
     if (found == changes.end()) return "<absent>";
