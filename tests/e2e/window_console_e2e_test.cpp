@@ -153,6 +153,7 @@ class WindowAndConsoleTest : public testing::Test {
     for (const auto& [where, entry] : changes) {
       const bool is_record = !entry.is_key && entry.root && entry.key == L"SOFTWARE\\Qvmt\\";
       if (is_record) {
+        EXPECT_EQ(entry.type, static_cast<DWORD>(REG_SZ)) << where;
         outcome.record_times[where] = ansi_text(entry);
       } else {
         outcome.changes[where] = entry;
