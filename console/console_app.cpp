@@ -207,7 +207,8 @@ std::string drift_of(const ProfileItem& wanted, const ProfileItem& held) {
 ItemResult apply_item(ConsoleSystem& system, const ProfileItem& item, const ProfileItem& held) {
   if (!item.present) return system.remove_permissions(item.path, {true, true, true});
   ItemResult result = system.set_permissions(
-      item.path, {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network, item.all_users});
+      item.path,
+      {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network, item.all_users});
   // Unticking the network box blocks nothing more but unblocks nothing either: that is a removal.
   if (held.block_network && !item.block_network && result.state != ItemState::Failed) {
     ItemResult unblocked = system.remove_permissions(item.path, {false, false, true});

@@ -297,8 +297,10 @@ TEST(ConsoleProfiles, ScopeOfTheUserTokensIsCompared) {
     int exit_code;
     const char* line;
   } cases[] = {
-      {"per-user held, all users wanted", true, true, false, true, 1, "C:\\Tools\\demo.exe: drift (scope differs)"},
-      {"all users held, per-user wanted", false, true, true, true, 1, "C:\\Tools\\demo.exe: drift (scope differs)"},
+      {"per-user held, all users wanted", true, true, false, true, 1,
+       "C:\\Tools\\demo.exe: drift (scope differs)"},
+      {"all users held, per-user wanted", false, true, true, true, 1,
+       "C:\\Tools\\demo.exe: drift (scope differs)"},
       {"all users held and wanted", true, true, true, true, 0, "C:\\Tools\\demo.exe: match"},
       {"DEP alone, scopes differ", true, false, false, false, 0, "C:\\Tools\\demo.exe: match"},
   };
@@ -310,9 +312,10 @@ TEST(ConsoleProfiles, ScopeOfTheUserTokensIsCompared) {
     held.admin = c.held_admin;
     held.all_users = c.held_all_users;
     system.held[held.path] = held;
-    system.files["p.json"] = std::string(R"({"version": 1, "items": [{"path": "C:\\Tools\\demo.exe", "dep": true, "admin": )") +
-                             (c.wanted_admin ? "true" : "false") + R"(, "scope": ")" +
-                             (c.wanted_all_users ? "allUsers" : "user") + R"("}]})";
+    system.files["p.json"] =
+        std::string(R"({"version": 1, "items": [{"path": "C:\\Tools\\demo.exe", "dep": true, "admin": )") +
+        (c.wanted_admin ? "true" : "false") + R"(, "scope": ")" + (c.wanted_all_users ? "allUsers" : "user") +
+        R"("}]})";
     const ConsoleRun result = run(system, {"test", "p.json"});
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
     EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.line) << c.name;

@@ -328,8 +328,9 @@ ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const Pe
   item.state = state_of(failed, before, holdings_of(lists_, ansi_path));
   item.report = window.finished_report();
   item.access_denied = operations.failures.access_denied;
-  if (failed) item.failure = item.access_denied ? "access to the registry was denied"
-                                                : "the registry or the firewall refused a change";
+  if (failed)
+    item.failure = item.access_denied ? "access to the registry was denied"
+                                      : "the registry or the firewall refused a change";
   return item;
 }
 
@@ -357,8 +358,8 @@ ItemResult Win32ConsoleSystem::remove_permissions(const std::string& path, const
   item.state = state_of(!ok, before, holdings_of(lists_, ansi_path));
   if (!ok) {
     const UserEntryKey user_key = user_entry_key(lists_.user_hive(), list_key_path());
-    item.access_denied = layer_key_denied(kRootLocalMachine, list_key_path()) ||
-                         layer_key_denied(user_key.root, user_key.key);
+    item.access_denied =
+        layer_key_denied(kRootLocalMachine, list_key_path()) || layer_key_denied(user_key.root, user_key.key);
     item.failure = item.access_denied ? "access to the registry was denied"
                                       : "the registry or the firewall refused a removal";
   }

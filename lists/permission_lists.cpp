@@ -116,8 +116,9 @@ bool remove_machine_tokens(ListSystem& system, const std::string& key_path, cons
 
 // The DEP list takes away the DEP token alone.
 bool remove_dep_token(ListSystem& system, const std::string& key_path, const std::u16string& name) {
-  return remove_machine_tokens(system, key_path, name,
-                               [](const std::optional<std::string>& stored) { return merge_dep_layers(stored, false); });
+  return remove_machine_tokens(system, key_path, name, [](const std::optional<std::string>& stored) {
+    return merge_dep_layers(stored, false);
+  });
 }
 
 // A machine-wide row of the user-entry list takes away the user tokens alone; DisableNXShowUI and

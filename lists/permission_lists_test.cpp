@@ -215,13 +215,14 @@ TEST(PermissionLists, UserEntryListShowsAllUsersEntriesMarked) {
                                     value("C:\\gone\\d.exe", "highdpiaware"), value("", "HIGHDPIAWARE")};
   system.existing = {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"};
   fill_user_entry_list(window, system);
-  EXPECT_EQ(window.rows, (std::vector<Row>{{"描述 of C:\\a.exe", "C:\\a.exe", "管理权限 "},
-                                           {"描述 of C:\\b.exe", "C:\\b.exe", "管理权限 兼容windows7 （所有用户）"},
-                                           {"d.exe", "C:\\gone\\d.exe", "highdpiaware （所有用户）"}}));
+  EXPECT_EQ(window.rows,
+            (std::vector<Row>{{"描述 of C:\\a.exe", "C:\\a.exe", "管理权限 "},
+                              {"描述 of C:\\b.exe", "C:\\b.exe", "管理权限 兼容windows7 （所有用户）"},
+                              {"d.exe", "C:\\gone\\d.exe", "highdpiaware （所有用户）"}}));
   EXPECT_EQ(window.all_users, (std::map<int, bool>{{0, false}, {1, true}, {2, true}}));
   EXPECT_EQ(window.colours, (std::map<int, Colours>{{2, {0x808080, 0x800000}}}));
-  EXPECT_EQ(window.events, (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row",
-                                                     "row", "end"}));
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
 }
 
 // Removing a machine-wide row takes away the user tokens alone, from the machine-wide entry alone:

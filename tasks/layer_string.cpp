@@ -123,8 +123,8 @@ std::optional<std::string> merge_dep_layers(const std::optional<std::string>& st
                       dep ? std::optional<std::string>(kDepToken) : std::nullopt);
 }
 
-std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep, bool admin,
-                                                bool no_scaling, int compat_index) {
+std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep,
+                                                bool admin, bool no_scaling, int compat_index) {
   const std::string_view mode = compat_token(compat_index);
   std::vector<std::string_view> wanted;
   if (dep) wanted.push_back(kDepToken);
@@ -164,13 +164,14 @@ LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index, c
   else
     machine = all_users ? merge_machine_layers(stored.dep_entry, dep, admin, no_scaling, compat_index)
                         : merge_machine_layers(stored.dep_entry, dep, false, false, 0);
-  std::optional<std::string> per_user = all_users
-                                            ? merge_user_layers(stored.user_entry, false, false, 0)
-                                            : merge_user_layers(stored.user_entry, admin, no_scaling, compat_index);
+  std::optional<std::string> per_user =
+      all_users ? merge_user_layers(stored.user_entry, false, false, 0)
+                : merge_user_layers(stored.user_entry, admin, no_scaling, compat_index);
   LayerPlan plan;
   plan.dep_entry = entry_change(stored.dep_entry, std::move(machine), kLocalMachineRoot, kMachineLayersKey);
   UserEntryKey user_key = user_entry_key(user, kUserLayersKey);
-  plan.user_entry = entry_change(stored.user_entry, std::move(per_user), user_key.root, std::move(user_key.key));
+  plan.user_entry =
+      entry_change(stored.user_entry, std::move(per_user), user_key.root, std::move(user_key.key));
   return plan;
 }
 

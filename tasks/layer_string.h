@@ -63,8 +63,8 @@ std::optional<std::string> merge_dep_layers(const std::optional<std::string>& st
 // The machine-wide entry when it is the place of the user tokens too: the tool owns DisableNXShowUI
 // and the user tokens there, which follow a leading "~" (or open the value) in the order
 // DisableNXShowUI, RUNASADMIN, HIGHDPIAWARE, mode. A mode replaces any other Windows mode token.
-std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep, bool admin,
-                                                bool no_scaling, int compat_index);
+std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep,
+                                                bool admin, bool no_scaling, int compat_index);
 
 // Where the user tokens (RUNASADMIN, HIGHDPIAWARE, the mode) go. PerUser is the window's task: the
 // machine-wide entry's other tokens stay, whoever wrote them there. The console names one place for

@@ -188,10 +188,12 @@ TEST(LayerMerge, MachineEntryForAllUsersHoldsBothKinds) {
       {"nothing stored", std::nullopt, true, true, false, 7, "DisableNXShowUI RUNASADMIN WIN7RTM"},
       {"nothing chosen", std::nullopt, false, false, false, 0, std::nullopt},
       {"user tokens only", std::nullopt, false, false, true, 8, "HIGHDPIAWARE WIN8RTM"},
-      {"ours replaced whole", "WIN98 runasadmin DisableNXShowUI", false, true, true, 0, "RUNASADMIN HIGHDPIAWARE"},
+      {"ours replaced whole", "WIN98 runasadmin DisableNXShowUI", false, true, true, 0,
+       "RUNASADMIN HIGHDPIAWARE"},
       {"foreign kept after ours", "~ 16BITCOLOR DisableNXShowUI", true, true, false, 0,
        "~ DisableNXShowUI RUNASADMIN 16BITCOLOR"},
-      {"a mode replaces another Windows mode", "~ WIN81RTM 640X480", false, false, false, 6, "~ VISTARTM 640X480"},
+      {"a mode replaces another Windows mode", "~ WIN81RTM 640X480", false, false, false, 6,
+       "~ VISTARTM 640X480"},
       {"another mode kept without a mode", "~ WIN81RTM RUNASADMIN", true, false, false, 0,
        "~ DisableNXShowUI WIN81RTM"},
       {"all taken leaving foreign", "~ DisableNXShowUI HIGHDPIAWARE WIN95 640X480", false, false, false, 0,
@@ -199,7 +201,8 @@ TEST(LayerMerge, MachineEntryForAllUsersHoldsBothKinds) {
       {"all taken leaving nothing", "~ DisableNXShowUI RUNASADMIN", false, false, false, 0, std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(merge_machine_layers(c.stored, c.dep, c.admin, c.no_scaling, c.compat_index), c.result) << c.name;
+    EXPECT_EQ(merge_machine_layers(c.stored, c.dep, c.admin, c.no_scaling, c.compat_index), c.result)
+        << c.name;
   }
 }
 
@@ -225,9 +228,9 @@ TEST(LayerPlan, ScopeDecidesWhereTheUserTokensGo) {
     EXPECT_EQ(plan.user_entry.root, 3);
   }
   // Nothing chosen for all users: both entries lose the tool's tokens; a value with nothing left goes.
-  const LayerPlan none = plan_layers(false, false, false, 0, {std::string("RUNASADMIN DisableNXShowUI"),
-                                                              std::string("WIN7RTM")},
-                                     UserHive{}, UserTokenScope::AllUsers);
+  const LayerPlan none =
+      plan_layers(false, false, false, 0, {std::string("RUNASADMIN DisableNXShowUI"), std::string("WIN7RTM")},
+                  UserHive{}, UserTokenScope::AllUsers);
   EXPECT_FALSE(none.dep_entry.store);
   EXPECT_FALSE(none.user_entry.store);
   // A fresh all-users value has no trailing blank, unlike the per-user one.
