@@ -171,6 +171,17 @@ TEST(PermissionLists, DepListShowsOnlyHoldersOfTheDepToken) {
   EXPECT_TRUE(window.colours.empty());
 }
 
+// C:\a.exe's machine-wide value was written back as `written`, or deleted when that is nullptr.
+void expect_machine_entry_of_a(const FakeListSystem& system, const char* stored, const char* written) {
+  if (written) {
+    EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + written}) << stored;
+    EXPECT_TRUE(system.deleted.empty()) << stored;
+  } else {
+    EXPECT_TRUE(system.written.empty()) << stored;
+    EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << stored;
+  }
+}
+
 // The DEP list takes away the DEP token alone; what others set for all users stays.
 TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
   const struct {
@@ -189,14 +200,7 @@ TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
     fill_dep_list(window, system);
     window.selected = 0;
     remove_selected_permission(window, system, 2, kNoBlockedRemoval);
-    if (c.written) {
-      EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + c.written})
-          << c.stored;
-      EXPECT_TRUE(system.deleted.empty()) << c.stored;
-    } else {
-      EXPECT_TRUE(system.written.empty()) << c.stored;
-      EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << c.stored;
-    }
+    expect_machine_entry_of_a(system, c.stored, c.written);
     EXPECT_EQ(window.result, "已删除此文件数据保护权限\r\n") << c.stored;
     EXPECT_TRUE(window.rows.empty()) << c.stored;
   }
@@ -246,14 +250,7 @@ TEST(PermissionLists, AllUsersRemovalTakesAwayTheUserTokensAlone) {
     ASSERT_EQ(window.rows.size(), 2u) << c.stored;
     window.selected = 1;
     remove_selected_permission(window, system, 1, kNoBlockedRemoval);
-    if (c.written) {
-      EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + c.written})
-          << c.stored;
-      EXPECT_TRUE(system.deleted.empty()) << c.stored;
-    } else {
-      EXPECT_TRUE(system.written.empty()) << c.stored;
-      EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << c.stored;
-    }
+    expect_machine_entry_of_a(system, c.stored, c.written);
     EXPECT_EQ(window.result, "已删除此文件全部的属性权限\r\n") << c.stored;
     EXPECT_EQ(window.rows, (std::vector<Row>{{"a.exe", "C:\\a.exe", "兼容windows98 "}})) << c.stored;
   }
