@@ -70,8 +70,10 @@ run 0 remove 'C:\console_a.exe'
 
 # layer_data ROOT: the program's layer value under that root's Layers key, or "(none)".
 layer_data() {
-  local key="$1\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Layers"
-  "$env_sh" run "$root" "$kind" reg query "$key" /v 'C:\console_a.exe' 2>/dev/null | tr -d '\r' |
+  local key="$1\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Layers" view=()
+  # The tool writes the 64-bit view on 64-bit Windows.
+  [ "$kind" = win32 ] || view=(/reg:64)
+  "$env_sh" run "$root" "$kind" reg query "$key" /v 'C:\console_a.exe' "${view[@]}" 2>/dev/null | tr -d '\r' |
     sed -n 's/.*REG_SZ *//p' | grep . || echo "(none)"
 }
 # expect_layer ROOT DATA
