@@ -208,7 +208,7 @@ ItemResult apply_item(ConsoleSystem& system, const ProfileItem& item, const Prof
   if (!item.present) return system.remove_permissions(item.path, {true, true, true});
   ItemResult result = system.set_permissions(
       item.path,
-      {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network, item.all_users});
+      {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network, item.all_users, true});
   // Unticking the network box blocks nothing more but unblocks nothing either: that is a removal.
   if (held.block_network && !item.block_network && result.state != ItemState::Failed) {
     ItemResult unblocked = system.remove_permissions(item.path, {false, false, true});

@@ -140,6 +140,8 @@ TEST(ConsoleSet, AllUsersIsPassedOnOnlyWhenNamed) {
   EXPECT_TRUE(system.last_choice.admin);
   run(system, {"set", "C:\\Tools\\demo.exe", "--admin"});
   EXPECT_FALSE(system.last_choice.all_users);
+  // `set` is the window's task: what else the machine-wide entry holds stays.
+  EXPECT_FALSE(system.last_choice.only_this_scope);
 }
 
 TEST(ConsoleSet, OutcomesGiveTheirExitCodes) {
@@ -323,6 +325,7 @@ TEST(ConsoleProfiles, ScopeOfTheUserTokensIsCompared) {
     if (c.exit_code == 1) {
       EXPECT_EQ(system.set_paths, std::vector<std::string>{"C:\\Tools\\demo.exe"}) << c.name;
       EXPECT_EQ(system.last_choice.all_users, c.wanted_all_users) << c.name;
+      EXPECT_TRUE(system.last_choice.only_this_scope) << c.name;
     } else {
       EXPECT_TRUE(system.set_paths.empty()) << c.name;
     }

@@ -125,13 +125,17 @@ class ConsoleNetworkWindow : public NetworkWindow {
   RowsListWindow rows_;
 };
 
-// The window's operations, but the user tokens go to the one place the console names, and the
+UserTokenScope scope_of(const PermissionChoice& choice) {
+  if (choice.all_users) return UserTokenScope::AllUsers;
+  return choice.only_this_scope ? UserTokenScope::PerUserOnly : UserTokenScope::PerUser;
+}
+
+// The window's operations, but the user tokens go to the place the console names, and the
 // failures of the layer entries are kept for the exit code.
 class ConsoleTaskOperations : public Win32TaskOperations {
  public:
-  ConsoleTaskOperations(NetworkStepHook network_step, bool all_users)
-      : Win32TaskOperations(std::move(network_step)),
-        scope_(all_users ? UserTokenScope::AllUsers : UserTokenScope::PerUserOnly) {}
+  ConsoleTaskOperations(NetworkStepHook network_step, const PermissionChoice& choice)
+      : Win32TaskOperations(std::move(network_step)), scope_(scope_of(choice)) {}
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
     failures = pravex::apply_layers(path, dep, admin, no_scaling, compat_index, scope_);
@@ -320,7 +324,7 @@ ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const Pe
   ConsoleTaskWindow window(ansi_path, choice);
   ConsoleNetworkWindow panel(lists_);
   const NetworkStepHook network_step = network_step_hook(panel);
-  ConsoleTaskOperations operations(network_step, choice.all_users);
+  ConsoleTaskOperations operations(network_step, choice);
   run_tasks(window, operations);
   const bool blocked = window.result == kBlockedText || window.result == kAlreadyBlockedText;
   ItemResult item;

@@ -102,8 +102,9 @@ run 0 test 'C:\console_p4.json'
 run 0 export -o 'C:\console_p5.json'
 cmp -s "$drive/console_p4.json" "$drive/console_p5.json" ||
   { echo "FAIL: all-users export after apply differs"; diff "$drive/console_p4.json" "$drive/console_p5.json"; failures=$((failures + 1)); }
+# set without --all-users is the window's task: the machine-wide user tokens stay, as the window keeps them.
 run 0 set 'C:\console_a.exe' --admin
-expect_layer HKLM '(none)'
+expect_layer HKLM 'RUNASADMIN WIN8RTM'
 expect_layer HKCU 'RUNASADMIN '
 run 0 remove 'C:\console_a.exe'
 
