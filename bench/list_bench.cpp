@@ -104,10 +104,10 @@ class TimedListWindow : public ListWindow {
   void set_row_colours(int row, unsigned long text, unsigned long background) override {
     timed_void([&] { real_.set_row_colours(row, text, background); });
   }
-  void set_row_value_name(int row, const std::u16string& name) override {
-    timed_void([&] { real_.set_row_value_name(row, name); });
+  void set_row_value(int row, const RowValue& value) override {
+    timed_void([&] { real_.set_row_value(row, value); });
   }
-  std::u16string row_value_name(int row) override { return real_.row_value_name(row); }
+  RowValue row_value(int row) override { return real_.row_value(row); }
   void set_result(const std::string& text) override { real_.set_result(text); }
   void append_result(const std::string& text) override { real_.append_result(text); }
 

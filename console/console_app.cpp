@@ -175,7 +175,6 @@ ExpandedProfile expanded_profile(ConsoleSystem& system, const std::string& file)
     if (!path) return {{}, where + ": a variable in the path is not set"};
     if (!system.path_representable(*path))
       return {{}, where + ": the path cannot be written in the GBK code page"};
-    if (item.all_users) return {{}, where + ": the scope \"allUsers\" is not supported by this build"};
     item.path = *path;
     expanded.items.push_back(item);
   }
@@ -196,19 +195,27 @@ std::string drift_of(const ProfileItem& wanted, const ProfileItem& held) {
   differ(wanted.block_network, held.block_network, "blockNetwork");
   if (wanted.compat_index != held.compat_index)
     drift += std::string(drift.empty() ? "" : ", ") + "mode differs";
+  // Where the user tokens live matters only where there are some.
+  const auto has_user_tokens = [](const ProfileItem& item) {
+    return item.admin || item.no_scaling || item.compat_index > 0;
+  };
+  if ((has_user_tokens(wanted) || has_user_tokens(held)) && wanted.all_users != held.all_users)
+    drift += std::string(drift.empty() ? "" : ", ") + "scope differs";
   return drift;
 }
 
 ItemResult apply_item(ConsoleSystem& system, const ProfileItem& item, const ProfileItem& held) {
   if (!item.present) return system.remove_permissions(item.path, {true, true, true});
   ItemResult result = system.set_permissions(
-      item.path, {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network});
+      item.path,
+      {item.dep, item.admin, item.no_scaling, item.compat_index, item.block_network, item.all_users, true});
   // Unticking the network box blocks nothing more but unblocks nothing either: that is a removal.
   if (held.block_network && !item.block_network && result.state != ItemState::Failed) {
     ItemResult unblocked = system.remove_permissions(item.path, {false, false, true});
     result.report.insert(result.report.end(), unblocked.report.begin(), unblocked.report.end());
     if (unblocked.state != ItemState::Unchanged) result.state = unblocked.state;
     result.failure = unblocked.failure;
+    result.access_denied = unblocked.access_denied;
   }
   return result;
 }
@@ -219,7 +226,7 @@ VerbAnswer run_profile(ConsoleSystem& system, const Options& options, const char
   if (!profile.error.empty()) return usage_failure(profile.error);
   VerbAnswer answer;
   Json items = Json::array();
-  int changed = 0, drifted = 0, failed = 0;
+  int changed = 0, drifted = 0, failed = 0, denied = 0;
   for (const ProfileItem& item : profile.items) {
     ItemResult result;
     const bool missing = item.present && !system.file_exists(item.path);
@@ -233,6 +240,7 @@ VerbAnswer run_profile(ConsoleSystem& system, const Options& options, const char
     drifted += drift.empty() ? 0 : 1;
     changed += result.state == ItemState::Changed ? 1 : 0;
     failed += result.state == ItemState::Failed ? 1 : 0;
+    denied += result.state == ItemState::Failed && result.access_denied ? 1 : 0;
     const char* state = !write ? (drift.empty() ? "match" : "drift") : state_name(result.state);
     answer.lines.push_back(item.path + ": " + state + (drift.empty() ? "" : " (" + drift + ")"));
     for (const std::string& line : result.report) answer.lines.push_back("  " + line);
@@ -246,7 +254,7 @@ VerbAnswer run_profile(ConsoleSystem& system, const Options& options, const char
   answer.document = {{"verb", verb}, {"items", items}};
   const std::string count = std::to_string(profile.items.size()) + " items, ";
   if (write) {
-    answer.exit_code = failed > 0 ? kExitPartial : kExitSuccess;
+    answer.exit_code = denied > 0 ? kExitNoRights : failed > 0 ? kExitPartial : kExitSuccess;
     answer.summary = std::string(verb) + ": " + count + std::to_string(changed) + " changed, " +
                      std::to_string(failed) + " failed";
   } else {
@@ -323,10 +331,13 @@ void describe_verbs(CLI::App& app, Options& options, std::vector<std::pair<CLI::
                   "compatibility mode: WIN95, WIN98, WIN2000, WINXPSP2, WINXPSP3, "
                   "VISTARTM, WIN7RTM or WIN8RTM");
   set->add_flag("--block-network", options.choice.block_network, "block outbound network access");
+  set->add_flag("--all-users", options.choice.all_users,
+                "admin, no scaling and mode for every user (the machine-wide entry)");
   verbs.emplace_back(set, run_set);
   CLI::App* remove = app.add_subcommand("remove", "take permissions away (all three when none is named)");
   add_path(remove, options);
-  remove->add_flag("--layers", options.removal.layers, "the tool's tokens in the user entry");
+  remove->add_flag("--layers", options.removal.layers,
+                   "the tool's user tokens, in the per-user and the machine-wide entry");
   remove->add_flag("--dep", options.removal.dep, "the DEP exclusion");
   remove->add_flag("--network", options.removal.network, "the network block");
   verbs.emplace_back(remove, run_remove);

@@ -27,9 +27,16 @@ struct PermissionChoice {
   bool no_scaling = false;
   int compat_index = 0;
   bool block_network = false;
+  // The user tokens (admin, no scaling, mode) go into the machine-wide entry, for every user; the
+  // tool's user tokens then leave the per-user entry.
+  bool all_users = false;
+  // Per-user, the tool's user tokens also leave the machine-wide entry: a profile names one place for
+  // them. Without it the machine-wide entry's other tokens stay, as the window leaves them.
+  bool only_this_scope = false;
 };
 
-// Which permissions `remove` takes away.
+// Which permissions `remove` takes away. The layers are the tool's user tokens, from the per-user and
+// the machine-wide entry alike.
 struct RemovalChoice {
   bool layers = false;
   bool dep = false;

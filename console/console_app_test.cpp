@@ -133,6 +133,17 @@ TEST(ConsoleSet, OptionsBecomeTheWindowsBoxes) {
   EXPECT_EQ(result.output, "C:\\Tools\\demo.exe: changed\n  report line\nset: 1 item, changed\n");
 }
 
+TEST(ConsoleSet, AllUsersIsPassedOnOnlyWhenNamed) {
+  FakeConsoleSystem system;
+  run(system, {"set", "C:\\Tools\\demo.exe", "--admin", "--all-users"});
+  EXPECT_TRUE(system.last_choice.all_users);
+  EXPECT_TRUE(system.last_choice.admin);
+  run(system, {"set", "C:\\Tools\\demo.exe", "--admin"});
+  EXPECT_FALSE(system.last_choice.all_users);
+  // `set` is the window's task: what else the machine-wide entry holds stays.
+  EXPECT_FALSE(system.last_choice.only_this_scope);
+}
+
 TEST(ConsoleSet, OutcomesGiveTheirExitCodes) {
   struct Case {
     const char* path;
@@ -279,11 +290,66 @@ TEST(ConsoleProfiles, BadProfilesGiveTwoAndTouchNothing) {
   EXPECT_EQ(run(system, {"apply", "missing.json"}).exit_code, 2);
 }
 
+// Where the user tokens live is part of the state: an item for all users drifts while they are per-user,
+// and apply hands the scope on. Without user tokens the scope does not matter.
+TEST(ConsoleProfiles, ScopeOfTheUserTokensIsCompared) {
+  const struct {
+    const char* name;
+    bool wanted_all_users, wanted_admin, held_all_users, held_admin;
+    int exit_code;
+    const char* line;
+  } cases[] = {
+      {"per-user held, all users wanted", true, true, false, true, 1,
+       "C:\\Tools\\demo.exe: drift (scope differs)"},
+      {"all users held, per-user wanted", false, true, true, true, 1,
+       "C:\\Tools\\demo.exe: drift (scope differs)"},
+      {"all users held and wanted", true, true, true, true, 0, "C:\\Tools\\demo.exe: match"},
+      {"DEP alone, scopes differ", true, false, false, false, 0, "C:\\Tools\\demo.exe: match"},
+  };
+  for (const auto& c : cases) {
+    FakeConsoleSystem system;
+    ProfileItem held;
+    held.path = "C:\\Tools\\demo.exe";
+    held.dep = true;
+    held.admin = c.held_admin;
+    held.all_users = c.held_all_users;
+    system.held[held.path] = held;
+    system.files["p.json"] =
+        std::string(R"({"version": 1, "items": [{"path": "C:\\Tools\\demo.exe", "dep": true, "admin": )") +
+        (c.wanted_admin ? "true" : "false") + R"(, "scope": ")" + (c.wanted_all_users ? "allUsers" : "user") +
+        R"("}]})";
+    const ConsoleRun result = run(system, {"test", "p.json"});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(result.output.substr(0, result.output.find('\n')), c.line) << c.name;
+    run(system, {"apply", "p.json"});
+    if (c.exit_code == 1) {
+      EXPECT_EQ(system.set_paths, std::vector<std::string>{"C:\\Tools\\demo.exe"}) << c.name;
+      EXPECT_EQ(system.last_choice.all_users, c.wanted_all_users) << c.name;
+      EXPECT_TRUE(system.last_choice.only_this_scope) << c.name;
+    } else {
+      EXPECT_TRUE(system.set_paths.empty()) << c.name;
+    }
+  }
+}
+
+// A write the registry refused for want of rights is no partial failure: the engines must see 4.
+TEST(ConsoleProfiles, AccessDeniedDuringApplyGivesFour) {
+  FakeConsoleSystem system = machine_with_drift();
+  system.set_answer = {ItemState::Failed, {}, "access to the registry was denied", true};
+  const ConsoleRun result = run(system, {"apply", "p.json"});
+  EXPECT_EQ(result.exit_code, 4);
+  EXPECT_TRUE(result.fatal.empty());
+  EXPECT_EQ(last_line(result.output), "apply: 3 items, 0 changed, 2 failed");
+  system.set_answer = {ItemState::Failed, {}, "not stored", false};
+  EXPECT_EQ(run(system, {"apply", "p.json"}).exit_code, 3);
+}
+
 TEST(ConsoleProfiles, ExportWritesWhatTheMachineHolds) {
   FakeConsoleSystem system = machine_with_drift();
   ProfileItem app;
   app.path = "C:\\Program Files\\App\\app.exe";
   app.admin = true;
+  app.all_users = true;
   system.held[app.path] = app;
   const ConsoleRun result = run(system, {"export", "--portable", "-o", "out.json"});
   EXPECT_EQ(result.exit_code, 0);
@@ -292,6 +358,9 @@ TEST(ConsoleProfiles, ExportWritesWhatTheMachineHolds) {
   ASSERT_EQ(read.profile->items.size(), 2u);
   EXPECT_EQ(read.profile->items[0].path, "%ProgramFiles%\\App\\app.exe");
   EXPECT_TRUE(read.profile->items[0].admin);
+  EXPECT_TRUE(read.profile->items[0].all_users);
+  EXPECT_NE(system.files["out.json"].find("\"scope\":\"allUsers\""), std::string::npos);
+  EXPECT_FALSE(read.profile->items[1].all_users);
   EXPECT_EQ(read.profile->items[1].path, "C:\\Tools\\demo.exe");
   EXPECT_EQ(last_line(result.output), "export: 2 items written to out.json");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/gbk_text.h"
 #include "base/win32_handles.h"
@@ -10,7 +11,9 @@
 #include "lists/registry_values_win32.h"
 #include "network/network_step_win32.h"
 #include "network/unblocking_win32.h"
+#include "registry/registry_views_win32.h"
 #include "sysinfo/pe_header_win32.h"
+#include "tasks/layer_writer_win32.h"
 #include "tasks/version_record_win32.h"
 
 namespace pravex {
@@ -34,7 +37,7 @@ class RowsListWindow : public ListWindow {
  public:
   struct Row {
     std::array<std::string, 3> cells;
-    std::u16string value_name;
+    RowValue value;
   };
   std::vector<Row> rows;
   std::string result;
@@ -53,15 +56,15 @@ class RowsListWindow : public ListWindow {
   int selected_row() override { return selected; }
   void clear_row_colours() override {}
   void set_row_colours(int, unsigned long, unsigned long) override {}
-  void set_row_value_name(int row, const std::u16string& name) override { at(row).value_name = name; }
-  std::u16string row_value_name(int row) override { return at(row).value_name; }
+  void set_row_value(int row, const RowValue& value) override { at(row).value = value; }
+  RowValue row_value(int row) override { return at(row).value; }
   void set_result(const std::string& text) override { result = text; }
   void append_result(const std::string& text) override { result += text; }
 
   // The row of the value of this name; registry value names ignore letter case.
   int row_of(const std::u16string& name) const {
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (CompareStringOrdinal(wide(rows[i].value_name), -1, wide(name), -1, TRUE) == CSTR_EQUAL)
+      if (CompareStringOrdinal(wide(rows[i].value.name), -1, wide(name), -1, TRUE) == CSTR_EQUAL)
         return static_cast<int>(i);
     return -1;
   }
@@ -122,17 +125,27 @@ class ConsoleNetworkWindow : public NetworkWindow {
   RowsListWindow rows_;
 };
 
-// The window's operations, but the failures of the layer entries are kept for the exit code.
+UserTokenScope scope_of(const PermissionChoice& choice) {
+  if (choice.all_users) return UserTokenScope::AllUsers;
+  return choice.only_this_scope ? UserTokenScope::PerUserOnly : UserTokenScope::PerUser;
+}
+
+// The window's operations, but the user tokens go to the place the console names, and the
+// failures of the layer entries are kept for the exit code.
 class ConsoleTaskOperations : public Win32TaskOperations {
  public:
-  using Win32TaskOperations::Win32TaskOperations;
+  ConsoleTaskOperations(NetworkStepHook network_step, const PermissionChoice& choice)
+      : Win32TaskOperations(std::move(network_step)), scope_(scope_of(choice)) {}
   LayerFailures apply_layers(const std::string& path, bool dep, bool admin, bool no_scaling,
                              int compat_index) override {
-    failures = Win32TaskOperations::apply_layers(path, dep, admin, no_scaling, compat_index);
+    failures = pravex::apply_layers(path, dep, admin, no_scaling, compat_index, scope_);
     return failures;
   }
   bool run_elevated(const std::string&, bool, const std::string&) override { return false; }
   LayerFailures failures;
+
+ private:
+  UserTokenScope scope_;
 };
 
 // What Pravex holds for one program: both layer values and the blocked list.
@@ -163,16 +176,24 @@ ItemState state_of(bool failed, const Holdings& before, const Holdings& after) {
   return before == after ? ItemState::Unchanged : ItemState::Changed;
 }
 
-// The user entry without the tool's tokens; the others' tokens stay where they were.
-bool remove_user_tokens(ListSystem& system, const std::string& path) {
-  const UserEntryKey key = user_entry_key(system.user_hive(), list_key_path());
-  const std::u16string name = wide_text(path);
+// One entry without the tool's user tokens; the others' tokens, DisableNXShowUI among them, stay where
+// they were.
+bool remove_user_tokens_at(ListSystem& system, const UserEntryKey& key, const std::u16string& name) {
   const std::optional<std::string> stored = system.read_value_text(key.root, key.key, name);
   if (!stored) return true;
   const std::optional<std::string> rest = merge_user_layers(stored, false, false, 0);
   if (!rest) return system.delete_value(key.root, key.key, name);
   if (*rest == *stored) return true;
   return system.write_value_text(key.root, key.key, name, *rest);
+}
+
+// The tool's user tokens from both places they may live: the per-user and the machine-wide entry.
+bool remove_user_tokens(ListSystem& system, const std::string& path) {
+  const std::u16string name = wide_text(path);
+  const std::string key_path = list_key_path();
+  const bool per_user = remove_user_tokens_at(system, user_entry_key(system.user_hive(), key_path), name);
+  const bool machine = remove_user_tokens_at(system, {kRootLocalMachine, key_path}, name);
+  return per_user && machine;
 }
 
 // Removes through the list of `mode`, as the list menu does for the row found by `find`. True when
@@ -224,6 +245,15 @@ std::vector<ListRow> rows_of(ListSystem& system, int mode, std::vector<std::stri
   return rows;
 }
 
+// Whether the registry refuses this process changes to a layer key for want of rights: a failed
+// removal is then an access denial, not a partial failure.
+bool layer_key_denied(int root, const std::string& key_path) {
+  UniqueHkey key;
+  const LONG status = ::RegOpenKeyExA(root_key(root), key_path.c_str(), 0,
+                                      current_registry_access().all_access_mask, key.put());
+  return status == ERROR_ACCESS_DENIED;
+}
+
 bool holds_token(const std::optional<std::string>& value, bool (*is_token)(std::string_view)) {
   if (!value) return false;
   const std::vector<std::string> tokens = layer_tokens(*value);
@@ -255,9 +285,14 @@ ProfileItem item_of(ListSystem& system, const std::string& ansi_path) {
   ProfileItem item;
   item.path = utf8_from_ansi(ansi_path);
   item.dep = holds_token(held.dep_entry, is_own_dep_token);
-  item.admin = holds_token(held.user_entry, is_admin_token);
-  item.no_scaling = holds_token(held.user_entry, is_no_scaling_token);
-  item.compat_index = mode_of(held.user_entry);
+  // The user tokens count wherever they are; the scope is "allUsers" only when none is per-user.
+  const bool per_user = holds_token(held.user_entry, is_own_user_token);
+  item.all_users = !per_user && holds_token(held.dep_entry, is_own_user_token);
+  item.admin = holds_token(held.user_entry, is_admin_token) || holds_token(held.dep_entry, is_admin_token);
+  item.no_scaling =
+      holds_token(held.user_entry, is_no_scaling_token) || holds_token(held.dep_entry, is_no_scaling_token);
+  const int per_user_mode = mode_of(held.user_entry);
+  item.compat_index = per_user_mode > 0 ? per_user_mode : mode_of(held.dep_entry);
   item.block_network = file_exists(ansi_path) && blocked_now(system, ansi_path);
   item.present = item.dep || item.admin || item.no_scaling || item.compat_index > 0 || item.block_network;
   return item;
@@ -289,14 +324,17 @@ ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const Pe
   ConsoleTaskWindow window(ansi_path, choice);
   ConsoleNetworkWindow panel(lists_);
   const NetworkStepHook network_step = network_step_hook(panel);
-  ConsoleTaskOperations operations(network_step);
+  ConsoleTaskOperations operations(network_step, choice);
   run_tasks(window, operations);
   const bool blocked = window.result == kBlockedText || window.result == kAlreadyBlockedText;
   ItemResult item;
   const bool failed = operations.failures.any() || (choice.block_network && !blocked);
   item.state = state_of(failed, before, holdings_of(lists_, ansi_path));
   item.report = window.finished_report();
-  if (failed) item.failure = "the registry or the firewall refused a change";
+  item.access_denied = operations.failures.access_denied;
+  if (failed)
+    item.failure = item.access_denied ? "access to the registry was denied"
+                                      : "the registry or the firewall refused a change";
   return item;
 }
 
@@ -322,7 +360,13 @@ ItemResult Win32ConsoleSystem::remove_permissions(const std::string& path, const
     ok = remove_through_list(lists_, kBlockedList, find, kUnblockedText, item.report) && ok;
   }
   item.state = state_of(!ok, before, holdings_of(lists_, ansi_path));
-  if (!ok) item.failure = "the registry or the firewall refused a removal";
+  if (!ok) {
+    const UserEntryKey user_key = user_entry_key(lists_.user_hive(), list_key_path());
+    item.access_denied =
+        layer_key_denied(kRootLocalMachine, list_key_path()) || layer_key_denied(user_key.root, user_key.key);
+    item.failure = item.access_denied ? "access to the registry was denied"
+                                      : "the registry or the firewall refused a removal";
+  }
   return item;
 }
 

@@ -33,6 +33,15 @@ inline constexpr const char* kUserEntryRemovedText = "已删除此文件全部�
 inline constexpr const char* kDepEntryRemovedText = "已删除此文件数据保护权限\r\n";
 inline constexpr const char* kUnblockedText = "此程序已经可以正常连网\r\n";
 
+inline constexpr const char* kAllUsersMarkerText = "（所有用户）";
+
+// The registry value a row stands for: its exact name, and whether it is the machine-wide entry that
+// holds user tokens for every user (else the per-user entry, or the list's one key).
+struct RowValue {
+  std::u16string name;
+  bool all_users = false;
+};
+
 struct ColumnWidths {
   int name;        // "文件名称"
   int path;        // "文件路径"
@@ -58,10 +67,10 @@ class ListWindow {
   virtual int selected_row() = 0;  // -1 when none is
   virtual void clear_row_colours() = 0;
   virtual void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) = 0;
-  // The exact name of the registry value a row stands for, kept beside the row for its removal.
-  virtual void set_row_value_name(int row, const std::u16string& name) = 0;
-  // Empty for a row without one.
-  virtual std::u16string row_value_name(int row) = 0;
+  // The registry value a row stands for, kept beside the row for its removal.
+  virtual void set_row_value(int row, const RowValue& value) = 0;
+  // An empty name for a row without one.
+  virtual RowValue row_value(int row) = 0;
   virtual void set_result(const std::string& text) = 0;
   virtual void append_result(const std::string& text) = 0;
 };

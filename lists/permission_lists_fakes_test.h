@@ -31,6 +31,7 @@ class FakeListWindow : public ListWindow {
   void begin_fill() override {
     rows.clear();
     names.clear();
+    all_users.clear();
     events.push_back("begin");
   }
   void end_fill() override { events.push_back("end"); }
@@ -51,13 +52,19 @@ class FakeListWindow : public ListWindow {
   void set_row_colours(int row, unsigned long text, unsigned long background) override {
     colours[row] = {text, background};
   }
-  void set_row_value_name(int row, const std::u16string& name) override { names[row] = name; }
-  std::u16string row_value_name(int row) override { return names.count(row) ? names[row] : u""; }
+  void set_row_value(int row, const RowValue& value) override {
+    names[row] = value.name;
+    all_users[row] = value.all_users;
+  }
+  RowValue row_value(int row) override {
+    return names.count(row) ? RowValue{names[row], all_users[row]} : RowValue{};
+  }
   void set_result(const std::string& text) override { result = text; }
   void append_result(const std::string& text) override { result += text; }
 
   std::vector<Row> rows;
   std::map<int, std::u16string> names;
+  std::map<int, bool> all_users;
   std::array<int, 3> widths{-1, -1, -1};
   std::map<int, Colours> colours;
   std::vector<std::string> events;

@@ -56,7 +56,7 @@ TEST(PermissionLists, UserEntryListShowsDescriptionsOrFileNamesOfMissingFiles) {
                                     value("C:\\gone\\旧 程序.exe", "WIN7RTM"), value("noslash", "x")};
   system.existing = {"C:\\有\\a.exe"};
   fill_user_entry_list(window, system);
-  EXPECT_EQ(system.enumerated, std::vector<std::string>{"3 " + kLayersKey});
+  EXPECT_EQ(system.enumerated, (std::vector<std::string>{"3 " + kLayersKey, "4 " + kLayersKey}));
   EXPECT_EQ(window.rows, (std::vector<Row>{{"描述 of C:\\有\\a.exe", "C:\\有\\a.exe", "管理权限 "},
                                            {"旧 程序.exe", "C:\\gone\\旧 程序.exe", "兼容windows7 "},
                                            {"noslash", "noslash", "x "}}));
@@ -171,6 +171,17 @@ TEST(PermissionLists, DepListShowsOnlyHoldersOfTheDepToken) {
   EXPECT_TRUE(window.colours.empty());
 }
 
+// C:\a.exe's machine-wide value was written back as `written`, or deleted when that is nullptr.
+void expect_machine_entry_of_a(const FakeListSystem& system, const char* stored, const char* written) {
+  if (written) {
+    EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + written}) << stored;
+    EXPECT_TRUE(system.deleted.empty()) << stored;
+  } else {
+    EXPECT_TRUE(system.written.empty()) << stored;
+    EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << stored;
+  }
+}
+
 // The DEP list takes away the DEP token alone; what others set for all users stays.
 TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
   const struct {
@@ -189,16 +200,59 @@ TEST(PermissionLists, DepRemovalTakesAwayTheTokenAlone) {
     fill_dep_list(window, system);
     window.selected = 0;
     remove_selected_permission(window, system, 2, kNoBlockedRemoval);
-    if (c.written) {
-      EXPECT_EQ(system.written, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe=" + c.written})
-          << c.stored;
-      EXPECT_TRUE(system.deleted.empty()) << c.stored;
-    } else {
-      EXPECT_TRUE(system.written.empty()) << c.stored;
-      EXPECT_EQ(system.deleted, std::vector<std::string>{"4 " + kLayersKey + "C:\\a.exe"}) << c.stored;
-    }
+    expect_machine_entry_of_a(system, c.stored, c.written);
     EXPECT_EQ(window.result, "已删除此文件数据保护权限\r\n") << c.stored;
     EXPECT_TRUE(window.rows.empty()) << c.stored;
+  }
+}
+
+// Machine-wide entries that hold user tokens apply to every user: the user-entry list shows them
+// after the per-user entries, with only their user tokens and the marker; DEP-only entries stay in
+// the DEP list alone.
+TEST(PermissionLists, UserEntryListShowsAllUsersEntriesMarked) {
+  FakeListWindow window;
+  FakeListSystem system;
+  system.keys["3 " + kLayersKey] = {value("C:\\a.exe", "RUNASADMIN ")};
+  system.keys["4 " + kLayersKey] = {value("C:\\a.exe", "DisableNXShowUI"),
+                                    value("C:\\b.exe", "~ DisableNXShowUI RUNASADMIN WIN7RTM 16BITCOLOR"),
+                                    value("C:\\c.exe", "~ 16BITCOLOR WIN81RTM"),
+                                    value("C:\\gone\\d.exe", "highdpiaware"), value("", "HIGHDPIAWARE")};
+  system.existing = {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"};
+  fill_user_entry_list(window, system);
+  EXPECT_EQ(window.rows,
+            (std::vector<Row>{{"描述 of C:\\a.exe", "C:\\a.exe", "管理权限 "},
+                              {"描述 of C:\\b.exe", "C:\\b.exe", "管理权限 兼容windows7 （所有用户）"},
+                              {"d.exe", "C:\\gone\\d.exe", "highdpiaware （所有用户）"}}));
+  EXPECT_EQ(window.all_users, (std::map<int, bool>{{0, false}, {1, true}, {2, true}}));
+  EXPECT_EQ(window.colours, (std::map<int, Colours>{{2, {0x808080, 0x800000}}}));
+  EXPECT_EQ(window.events,
+            (std::vector<std::string>{"begin", "clear colours", "reserve 3", "row", "row", "row", "end"}));
+}
+
+// Removing a machine-wide row takes away the user tokens alone, from the machine-wide entry alone:
+// the DEP token, others' tokens and the program's per-user entry stay.
+TEST(PermissionLists, AllUsersRemovalTakesAwayTheUserTokensAlone) {
+  const struct {
+    const char* stored;
+    const char* written;  // nullptr: the value is deleted
+  } cases[] = {
+      {"~ DisableNXShowUI RUNASADMIN WIN7RTM 16BITCOLOR", "~ DisableNXShowUI 16BITCOLOR"},
+      {"DisableNXShowUI win8rtm", "DisableNXShowUI"},
+      {"RUNASADMIN HIGHDPIAWARE WIN95", nullptr},
+      {"~ HIGHDPIAWARE", nullptr},
+  };
+  for (const auto& c : cases) {
+    FakeListWindow window;
+    FakeListSystem system;
+    system.keys["3 " + kLayersKey] = {value("C:\\a.exe", "WIN98")};
+    system.keys["4 " + kLayersKey] = {value("C:\\a.exe", c.stored)};
+    fill_user_entry_list(window, system);
+    ASSERT_EQ(window.rows.size(), 2u) << c.stored;
+    window.selected = 1;
+    remove_selected_permission(window, system, 1, kNoBlockedRemoval);
+    expect_machine_entry_of_a(system, c.stored, c.written);
+    EXPECT_EQ(window.result, "已删除此文件全部的属性权限\r\n") << c.stored;
+    EXPECT_EQ(window.rows, (std::vector<Row>{{"a.exe", "C:\\a.exe", "兼容windows98 "}})) << c.stored;
   }
 }
 
@@ -211,7 +265,7 @@ TEST(PermissionLists, UserEntryListIsTheDesktopUsers) {
   system.keys["5 " + sid + "\\" + kLayersKey] = {value("C:\\a.exe", "RUNASADMIN ")};
   system.keys["3 " + kLayersKey] = {value("C:\\admin.exe", "WIN98")};
   fill_user_entry_list(window, system);
-  EXPECT_EQ(system.enumerated, std::vector<std::string>{"5 " + sid + "\\" + kLayersKey});
+  EXPECT_EQ(system.enumerated, (std::vector<std::string>{"5 " + sid + "\\" + kLayersKey, "4 " + kLayersKey}));
   ASSERT_EQ(window.rows.size(), 1u);
   EXPECT_EQ(window.rows[0][1], "C:\\a.exe");
   window.selected = 0;

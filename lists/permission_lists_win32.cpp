@@ -17,13 +17,13 @@ namespace pravex {
 namespace {
 
 // The exact value names of the rows of each list view, beside the rows the view shows.
-std::vector<std::pair<HWND, std::vector<std::u16string>>> g_row_names;
+std::vector<std::pair<HWND, std::vector<RowValue>>> g_row_names;
 
-std::vector<std::u16string>& row_names(HWND view) {
+std::vector<RowValue>& row_names(HWND view) {
   for (auto& entry : g_row_names) {
     if (entry.first == view) return entry.second;
   }
-  return g_row_names.emplace_back(view, std::vector<std::u16string>()).second;
+  return g_row_names.emplace_back(view, std::vector<RowValue>()).second;
 }
 
 const wchar_t* wide_chars(const std::u16string& text) {
@@ -79,17 +79,17 @@ void Win32ListWindow::set_row_colours(int row, unsigned long text_colour, unsign
   store_row_colours(GetParent(view()), view(), row, text_colour, background_colour);
 }
 
-void Win32ListWindow::set_row_value_name(int row, const std::u16string& name) {
+void Win32ListWindow::set_row_value(int row, const RowValue& value) {
   if (row < 0) return;
   auto& names = row_names(view());
   if (names.size() <= static_cast<std::size_t>(row)) names.resize(static_cast<std::size_t>(row) + 1);
-  names[static_cast<std::size_t>(row)] = name;
+  names[static_cast<std::size_t>(row)] = value;
 }
 
-std::u16string Win32ListWindow::row_value_name(int row) {
+RowValue Win32ListWindow::row_value(int row) {
   const auto& names = row_names(view());
   return row >= 0 && static_cast<std::size_t>(row) < names.size() ? names[static_cast<std::size_t>(row)]
-                                                                  : std::u16string();
+                                                                  : RowValue();
 }
 
 void Win32ListWindow::set_result(const std::string& text) { set_window_text(controls_.result_box, text); }

@@ -29,8 +29,8 @@ class Win32ListWindow : public ListWindow {
   int selected_row() override;
   void clear_row_colours() override;
   void set_row_colours(int row, unsigned long text_colour, unsigned long background_colour) override;
-  void set_row_value_name(int row, const std::u16string& name) override;
-  std::u16string row_value_name(int row) override;
+  void set_row_value(int row, const RowValue& value) override;
+  RowValue row_value(int row) override;
   void set_result(const std::string& text) override;
   void append_result(const std::string& text) override;
 

@@ -26,25 +26,29 @@ bool call_reflection_function(const char* name, HKEY key) {
   return function && function(key) == ERROR_SUCCESS;
 }
 
-bool set_value(HKEY key, const std::string& name, const std::string& bytes) {
+LONG set_value_status(HKEY key, const std::string& name, const std::string& bytes) {
   return ::RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
-                          static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+                          static_cast<DWORD>(bytes.size()));
+}
+
+bool set_value(HKEY key, const std::string& name, const std::string& bytes) {
+  return set_value_status(key, name, bytes) == ERROR_SUCCESS;
 }
 
 // Opens the root in the chosen view, creates the key below it and sets the value.
-bool store_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+LONG store_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
                 const RegistryAccess& access) {
   UniqueHkey opened_root;
-  if (::RegOpenKeyExA(root, "", 0, access.write_mask, opened_root.put()) != ERROR_SUCCESS) return false;
+  LONG status = ::RegOpenKeyExA(root, "", 0, access.write_mask, opened_root.put());
+  if (status != ERROR_SUCCESS) return status;
   UniqueHkey sub_key;
-  if (::RegCreateKeyExA(opened_root.get(), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        access.write_mask, nullptr, sub_key.put(), nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
+  status = ::RegCreateKeyExA(opened_root.get(), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             access.write_mask, nullptr, sub_key.put(), nullptr);
+  if (status != ERROR_SUCCESS) return status;
   if (access.view_64) disable_key_reflection(sub_key.get());
-  const bool written = set_value(sub_key.get(), name, text + '\0');
+  status = set_value_status(sub_key.get(), name, text + '\0');
   if (access.view_64) enable_key_reflection(sub_key.get());
-  return written;
+  return status;
 }
 
 }  // namespace
@@ -91,17 +95,22 @@ HKEY root_key(int root) {
 
 RegistryAccess current_registry_access() { return registry_access(is_windows_64(), is_wow64()); }
 
-bool write_registry_value(int root, const std::string& key, const std::string& name,
-                          const std::string& text) {
+LONG write_registry_value_status(int root, const std::string& key, const std::string& name,
+                                 const std::string& text) {
   const HKEY root_handle = root_key(root);
-  if (!root_handle) return false;
+  if (!root_handle) return ERROR_INVALID_HANDLE;
   const RegistryAccess access = current_registry_access();
   // Redirection is off only for the length of this write, and only on this thread.
   void* saved = nullptr;
-  if (access.switch_fs_redirection && !disable_fs_redirection(&saved)) return false;
-  const bool written = store_text(root_handle, key, name, text, access);
+  if (access.switch_fs_redirection && !disable_fs_redirection(&saved)) return ERROR_GEN_FAILURE;
+  const LONG status = store_text(root_handle, key, name, text, access);
   if (access.switch_fs_redirection) revert_fs_redirection(saved);
-  return written;
+  return status;
+}
+
+bool write_registry_value(int root, const std::string& key, const std::string& name,
+                          const std::string& text) {
+  return write_registry_value_status(root, key, name, text) == ERROR_SUCCESS;
 }
 
 LONG delete_registry_value_status(int root, const std::string& key, const std::string& name) {

@@ -30,6 +30,9 @@ RegistryAccess current_registry_access();
 
 // Stores text as REG_SZ with its terminating zero counted in the length.
 bool write_registry_value(int root, const std::string& key, const std::string& name, const std::string& text);
+// The registry's own answer to the write, so that a refusal for want of rights can be told apart.
+LONG write_registry_value_status(int root, const std::string& key, const std::string& name,
+                                 const std::string& text);
 bool delete_registry_value(int root, const std::string& key, const std::string& name);
 // The registry's own answer to the delete: ERROR_FILE_NOT_FOUND tells "nothing there" from a refusal.
 LONG delete_registry_value_status(int root, const std::string& key, const std::string& name);

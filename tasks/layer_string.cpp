@@ -123,6 +123,21 @@ std::optional<std::string> merge_dep_layers(const std::optional<std::string>& st
                       dep ? std::optional<std::string>(kDepToken) : std::nullopt);
 }
 
+std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep,
+                                                bool admin, bool no_scaling, int compat_index) {
+  const std::string_view mode = compat_token(compat_index);
+  std::vector<std::string_view> wanted;
+  if (dep) wanted.push_back(kDepToken);
+  if (admin) wanted.push_back(kAdminToken);
+  if (no_scaling) wanted.push_back(kNoScalingToken);
+  if (!mode.empty()) wanted.push_back(mode);
+  const auto drops = [&](std::string_view token) {
+    return is_own_dep_token(token) || is_own_user_token(token) ||
+           (!mode.empty() && is_windows_mode_token(token));
+  };
+  return merge_tokens(stored, drops, wanted, join_tokens({wanted.begin(), wanted.end()}));
+}
+
 std::string_view compat_token(int compat_index) {
   if (compat_index < 1 || compat_index > static_cast<int>(kCompatTokens.size())) return {};
   return kCompatTokens[static_cast<std::size_t>(compat_index - 1)];
@@ -141,14 +156,22 @@ UserEntryKey user_entry_key(const UserHive& hive, const std::string& key) {
 }
 
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index, const StoredLayers& stored,
-                      const UserHive& user) {
+                      const UserHive& user, UserTokenScope scope) {
+  const bool all_users = scope == UserTokenScope::AllUsers;
+  std::optional<std::string> machine;
+  if (scope == UserTokenScope::PerUser)
+    machine = merge_dep_layers(stored.dep_entry, dep);
+  else
+    machine = all_users ? merge_machine_layers(stored.dep_entry, dep, admin, no_scaling, compat_index)
+                        : merge_machine_layers(stored.dep_entry, dep, false, false, 0);
+  std::optional<std::string> per_user =
+      all_users ? merge_user_layers(stored.user_entry, false, false, 0)
+                : merge_user_layers(stored.user_entry, admin, no_scaling, compat_index);
   LayerPlan plan;
-  plan.dep_entry = entry_change(stored.dep_entry, merge_dep_layers(stored.dep_entry, dep), kLocalMachineRoot,
-                                kMachineLayersKey);
+  plan.dep_entry = entry_change(stored.dep_entry, std::move(machine), kLocalMachineRoot, kMachineLayersKey);
   UserEntryKey user_key = user_entry_key(user, kUserLayersKey);
   plan.user_entry =
-      entry_change(stored.user_entry, merge_user_layers(stored.user_entry, admin, no_scaling, compat_index),
-                   user_key.root, std::move(user_key.key));
+      entry_change(stored.user_entry, std::move(per_user), user_key.root, std::move(user_key.key));
   return plan;
 }
 

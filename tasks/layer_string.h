@@ -60,6 +60,17 @@ bool is_windows_mode_token(std::string_view token);
 std::optional<std::string> merge_user_layers(const std::optional<std::string>& stored, bool admin,
                                              bool no_scaling, int compat_index);
 std::optional<std::string> merge_dep_layers(const std::optional<std::string>& stored, bool dep);
+// The machine-wide entry when it is the place of the user tokens too: the tool owns DisableNXShowUI
+// and the user tokens there, which follow a leading "~" (or open the value) in the order
+// DisableNXShowUI, RUNASADMIN, HIGHDPIAWARE, mode. A mode replaces any other Windows mode token.
+std::optional<std::string> merge_machine_layers(const std::optional<std::string>& stored, bool dep,
+                                                bool admin, bool no_scaling, int compat_index);
+
+// Where the user tokens (RUNASADMIN, HIGHDPIAWARE, the mode) go. PerUser is the window's task: the
+// machine-wide entry's other tokens stay, whoever wrote them there. The console names one place for
+// them, so that the program gets exactly the state asked for: the tool's user tokens leave the other
+// place (PerUserOnly: the machine-wide entry; AllUsers: the per-user entry).
+enum class UserTokenScope { PerUser, PerUserOnly, AllUsers };
 
 // What an entry gets: stored with this data, removed, or left as it is because it already holds
 // what was chosen (written by someone else, perhaps in another spelling).
@@ -87,7 +98,8 @@ struct StoredLayers {
 // included, or nothing when its layer string holds only blanks. Where a value holds tokens of
 // others, only the tool's own tokens change.
 LayerPlan plan_layers(bool dep, bool admin, bool no_scaling, int compat_index,
-                      const StoredLayers& stored = {}, const UserHive& user = {});
+                      const StoredLayers& stored = {}, const UserHive& user = {},
+                      UserTokenScope scope = UserTokenScope::PerUser);
 
 // What became of an entry that apply_layers could not store or remove.
 enum class EntryFailure { None, NotStored, NotRemoved };
@@ -95,6 +107,7 @@ enum class EntryFailure { None, NotStored, NotRemoved };
 struct LayerFailures {
   EntryFailure dep_entry = EntryFailure::None;
   EntryFailure user_entry = EntryFailure::None;
+  bool access_denied = false;  // the registry refused a failed entry for want of rights
   bool any() const { return dep_entry != EntryFailure::None || user_entry != EntryFailure::None; }
 };
 

@@ -173,6 +173,72 @@ TEST(LayerMerge, DepEntryOwnsOnlyItsToken) {
   }
 }
 
+struct MachineMergeCase {
+  const char* name;
+  std::optional<std::string> stored;
+  bool dep, admin, no_scaling;
+  int compat_index;
+  std::optional<std::string> result;
+};
+
+// For all users the machine-wide entry holds the DEP token and the user tokens in one value, by the
+// same rules: the tool's tokens in their fixed order after a "~", every other token kept in place.
+TEST(LayerMerge, MachineEntryForAllUsersHoldsBothKinds) {
+  const MachineMergeCase cases[] = {
+      {"nothing stored", std::nullopt, true, true, false, 7, "DisableNXShowUI RUNASADMIN WIN7RTM"},
+      {"nothing chosen", std::nullopt, false, false, false, 0, std::nullopt},
+      {"user tokens only", std::nullopt, false, false, true, 8, "HIGHDPIAWARE WIN8RTM"},
+      {"ours replaced whole", "WIN98 runasadmin DisableNXShowUI", false, true, true, 0,
+       "RUNASADMIN HIGHDPIAWARE"},
+      {"foreign kept after ours", "~ 16BITCOLOR DisableNXShowUI", true, true, false, 0,
+       "~ DisableNXShowUI RUNASADMIN 16BITCOLOR"},
+      {"a mode replaces another Windows mode", "~ WIN81RTM 640X480", false, false, false, 6,
+       "~ VISTARTM 640X480"},
+      {"another mode kept without a mode", "~ WIN81RTM RUNASADMIN", true, false, false, 0,
+       "~ DisableNXShowUI WIN81RTM"},
+      {"all taken leaving foreign", "~ DisableNXShowUI HIGHDPIAWARE WIN95 640X480", false, false, false, 0,
+       "~ 640X480"},
+      {"all taken leaving nothing", "~ DisableNXShowUI RUNASADMIN", false, false, false, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(merge_machine_layers(c.stored, c.dep, c.admin, c.no_scaling, c.compat_index), c.result)
+        << c.name;
+  }
+}
+
+// The window keeps every other token of the machine-wide entry; the console names one place for the
+// user tokens, so the tool's user tokens leave the other place, and others' tokens stay everywhere.
+TEST(LayerPlan, ScopeDecidesWhereTheUserTokensGo) {
+  const StoredLayers stored{std::string("~ DisableNXShowUI RUNASADMIN 16BITCOLOR"),
+                            std::string("~ HIGHDPIAWARE WIN98 640X480")};
+  const struct {
+    UserTokenScope scope;
+    std::optional<std::string> machine;
+    std::optional<std::string> per_user;
+  } cases[] = {
+      {UserTokenScope::PerUser, "~ DisableNXShowUI RUNASADMIN 16BITCOLOR", "~ RUNASADMIN WIN7RTM 640X480"},
+      {UserTokenScope::PerUserOnly, "~ DisableNXShowUI 16BITCOLOR", "~ RUNASADMIN WIN7RTM 640X480"},
+      {UserTokenScope::AllUsers, "~ DisableNXShowUI RUNASADMIN WIN7RTM 16BITCOLOR", "~ 640X480"},
+  };
+  for (const auto& c : cases) {
+    const LayerPlan plan = plan_layers(true, true, false, 7, stored, UserHive{}, c.scope);
+    EXPECT_EQ(plan.dep_entry.store ? std::optional(plan.dep_entry.data) : std::nullopt, c.machine);
+    EXPECT_EQ(plan.user_entry.store ? std::optional(plan.user_entry.data) : std::nullopt, c.per_user);
+    EXPECT_EQ(plan.dep_entry.root, 4);
+    EXPECT_EQ(plan.user_entry.root, 3);
+  }
+  // Nothing chosen for all users: both entries lose the tool's tokens; a value with nothing left goes.
+  const LayerPlan none =
+      plan_layers(false, false, false, 0, {std::string("RUNASADMIN DisableNXShowUI"), std::string("WIN7RTM")},
+                  UserHive{}, UserTokenScope::AllUsers);
+  EXPECT_FALSE(none.dep_entry.store);
+  EXPECT_FALSE(none.user_entry.store);
+  // A fresh all-users value has no trailing blank, unlike the per-user one.
+  const LayerPlan fresh = plan_layers(false, true, false, 0, {}, UserHive{}, UserTokenScope::AllUsers);
+  EXPECT_EQ(fresh.dep_entry.data, "RUNASADMIN");
+  EXPECT_FALSE(fresh.user_entry.store);
+}
+
 // A value that already holds what is chosen is left as it is, also in another spelling; where
 // something changes, the plan says what to store or that the value goes.
 TEST(LayerPlan, StoredValuesAreMergedAndLeftWhenAlreadyRight) {

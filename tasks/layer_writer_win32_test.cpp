@@ -182,6 +182,54 @@ TEST_F(LayerWriterTest, UserEntryOfTheDesktopUserGoesBelowTheirSid) {
   EXPECT_EQ(user_entry(kPath), stored_text("~ 16BITCOLOR"));
 }
 
+// For all users the user tokens join DisableNXShowUI in the machine-wide entry, in the view the DEP
+// entry uses, and leave the per-user entry; back in the per-user scope they leave the machine-wide one.
+TEST_F(LayerWriterTest, AllUsersScopeMovesTheUserTokensMachineWide) {
+  ASSERT_TRUE(write_registry_value(3, kUserLayersKey, kPath, "~ HIGHDPIAWARE 640X480"));
+  EXPECT_FALSE(apply_layers(kPath, true, true, false, 7, UserTokenScope::AllUsers).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("DisableNXShowUI RUNASADMIN WIN7RTM"));
+  EXPECT_EQ(user_entry(kPath), stored_text("~ 640X480"));
+  EXPECT_FALSE(apply_layers(kPath, true, false, true, 0, UserTokenScope::PerUserOnly).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), stored_text("DisableNXShowUI"));
+  EXPECT_EQ(user_entry(kPath), stored_text("~ HIGHDPIAWARE 640X480"));
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0, UserTokenScope::AllUsers).any());
+  EXPECT_EQ(dep_entry(kPath, dep_view()), std::nullopt);
+  EXPECT_EQ(user_entry(kPath), stored_text("~ 640X480"));
+}
+
+LONG set_key_security(HKEY root, const std::string& key, const char* sddl) {
+  HKEY opened = nullptr;
+  LONG status = ::RegOpenKeyExA(root, key.c_str(), 0, WRITE_DAC, &opened);
+  if (status != ERROR_SUCCESS) return status;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+    status = ::RegSetKeySecurity(opened, DACL_SECURITY_INFORMATION, descriptor);
+    ::LocalFree(descriptor);
+  } else {
+    status = static_cast<LONG>(::GetLastError());
+  }
+  ::RegCloseKey(opened);
+  return status;
+}
+
+// A key whose security refuses this process every change: the write fails for want of rights, and
+// the failure says so.
+TEST_F(LayerWriterTest, RefusedWriteIsReportedAsAccessDenied) {
+  const std::string hive = "PravexDeniedTest";
+  const std::string key = hive + "\\" + kUserLayersKey;
+  set_key_security(HKEY_USERS, key, "D:P(A;;KA;;;WD)");
+  ASSERT_TRUE(write_registry_value(5, key, kPath, "WIN98"));
+  // Everyone may read; nobody may change a value.
+  ASSERT_EQ(set_key_security(HKEY_USERS, key, "D:P(A;;KR;;;WD)"), ERROR_SUCCESS);
+  const LayerFailures failures = apply_layers(kPath, false, true, false, 0, UserHive{false, hive});
+  EXPECT_EQ(failures.user_entry, EntryFailure::NotStored);
+  EXPECT_TRUE(failures.access_denied);
+  EXPECT_FALSE(apply_layers(kPath, false, false, false, 0).access_denied);
+  // The owner may always set the key's security again, so the key can go.
+  set_key_security(HKEY_USERS, key, "D:P(A;;KA;;;WD)");
+  ::RegDeleteTreeA(HKEY_USERS, hive.c_str());
+}
+
 struct Arguments {
   bool dep, admin, no_scaling;
   int compat_index;

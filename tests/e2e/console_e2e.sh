@@ -68,5 +68,45 @@ grep -q '"path":"C:\\\\console_a.exe","dep":false,"admin":false,"noScaling":true
   { echo "FAIL: the other item was not applied"; cat "$work/out"; failures=$((failures + 1)); }
 run 0 remove 'C:\console_a.exe'
 
+# layer_data ROOT: the program's layer value under that root's Layers key, or "(none)".
+layer_data() {
+  local key="$1\Software\Microsoft\Windows NT\CurrentVersion\AppCompatFlags\Layers" view=()
+  # The tool writes the 64-bit view on 64-bit Windows.
+  [ "$kind" = win32 ] || view=(/reg:64)
+  "$env_sh" run "$root" "$kind" reg query "$key" /v 'C:\console_a.exe' "${view[@]}" 2>/dev/null | tr -d '\r' |
+    sed -n 's/.*REG_SZ *//p' | grep . || echo "(none)"
+}
+# expect_layer ROOT DATA
+expect_layer() {
+  local data
+  data=$(layer_data "$1")
+  [ "$data" = "$2" ] || { echo "FAIL: $1 holds '$data', expected '$2'"; failures=$((failures + 1)); }
+}
+
+# All users: the user tokens go machine-wide beside DisableNXShowUI and leave the per-user entry;
+# export, test and apply keep the scope; remove --layers takes them from there, DEP stays.
+run 0 set 'C:\console_a.exe' --no-scaling
+run 0 set 'C:\console_a.exe' --dep --admin --mode WIN8RTM --all-users
+expect_layer HKLM 'DisableNXShowUI RUNASADMIN WIN8RTM'
+expect_layer HKCU '(none)'
+run 0 export -o 'C:\console_p4.json'
+grep -q '"admin":true,"noScaling":false,"blockNetwork":false,"mode":"WIN8RTM","scope":"allUsers"' "$drive/console_p4.json" ||
+  { echo "FAIL: export lacks the all-users item"; cat "$drive/console_p4.json"; failures=$((failures + 1)); }
+run 0 list
+grep -q '管理权限 兼容windows8 （所有用户）' "$work/out" || { echo "FAIL: list lacks the marked row"; cat "$work/out"; failures=$((failures + 1)); }
+run 0 remove 'C:\console_a.exe' --layers
+expect_layer HKLM 'DisableNXShowUI'
+run 1 test 'C:\console_p4.json'
+run 0 apply 'C:\console_p4.json'
+run 0 test 'C:\console_p4.json'
+run 0 export -o 'C:\console_p5.json'
+cmp -s "$drive/console_p4.json" "$drive/console_p5.json" ||
+  { echo "FAIL: all-users export after apply differs"; diff "$drive/console_p4.json" "$drive/console_p5.json"; failures=$((failures + 1)); }
+# set without --all-users is the window's task: the machine-wide user tokens stay, as the window keeps them.
+run 0 set 'C:\console_a.exe' --admin
+expect_layer HKLM 'RUNASADMIN WIN8RTM'
+expect_layer HKCU 'RUNASADMIN '
+run 0 remove 'C:\console_a.exe'
+
 echo "console end to end: $failures failures"
 [ "$failures" -eq 0 ]

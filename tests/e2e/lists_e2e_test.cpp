@@ -80,6 +80,14 @@ bool present(HKEY root, const std::string& key, const std::string& name, REGSAM 
   return registry_value(root, key, name, view, data, type);
 }
 
+// A value's text up to its first zero; "(none)" when there is no such value.
+std::string text_data(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
+  std::string data;
+  DWORD type = 0;
+  if (!registry_value(root, key, name, view, data, type)) return "(none)";
+  return data.substr(0, data.find('\0'));
+}
+
 // The window's pixels as they are on the screen, top-down, one COLORREF each.
 struct Pixels {
   int width = 0;
@@ -328,13 +336,34 @@ TEST_F(ListsTest, DepListShowsOnlyHoldersOfTheTokenAndRemovesItAlone) {
   EXPECT_EQ(list_cell(list(), row, 2), dep_permission_of_target());
   remove_permission_of_row(row);
   EXPECT_EQ(result(), "已删除此文件数据保护权限\r\n");
-  std::string data;
-  DWORD type = 0;
-  ASSERT_TRUE(registry_value(HKEY_LOCAL_MACHINE, kMachineKey, target_, machine_view(), data, type));
-  EXPECT_STREQ(data.c_str(), "~ RUNASADMIN");
-  ASSERT_TRUE(registry_value(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, machine_view(), data, type));
-  EXPECT_STREQ(data.c_str(), "~ RUNASADMIN WIN7RTM");
+  EXPECT_EQ(text_data(HKEY_LOCAL_MACHINE, kMachineKey, target_, machine_view()), "~ RUNASADMIN");
+  EXPECT_EQ(text_data(HKEY_LOCAL_MACHINE, kMachineKey, kGoneProgram, machine_view()), "~ RUNASADMIN WIN7RTM");
   EXPECT_EQ(list_row_of(list(), target_, 1), -1);
+}
+
+// A machine-wide entry holding user tokens applies to every user: the user-entry list shows it beside
+// the program's per-user entry, marked, and its removal takes the user tokens from it alone.
+TEST_F(ListsTest, AllUsersEntryIsListedMarkedAndItsUserTokensRemoved) {
+  store(HKEY_CURRENT_USER, kUserKey, target_, "HIGHDPIAWARE ", 0);
+  store(HKEY_LOCAL_MACHINE, kMachineKey, target_, "~ DisableNXShowUI RUNASADMIN WIN7RTM 16BITCOLOR",
+        machine_view());
+  click(app_->find("查询文件兼容权限列表"));
+  const auto row_with = [this](const std::string& permission) {
+    const int count = static_cast<int>(SendMessageA(list(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+      if (list_cell(list(), row, 1) == target_ && list_cell(list(), row, 2) == permission) return row;
+    return -1;
+  };
+  ASSERT_GE(row_with("禁止缩放 "), 0);
+  const int marked = row_with("管理权限 兼容windows7 （所有用户）");
+  ASSERT_GE(marked, 0);
+  EXPECT_EQ(list_cell(list(), marked, 0), "Pravex 演示程序");
+  remove_permission_of_row(marked);
+  EXPECT_EQ(result(), "已删除此文件全部的属性权限\r\n");
+  EXPECT_EQ(text_data(HKEY_LOCAL_MACHINE, kMachineKey, target_, machine_view()), "~ DisableNXShowUI 16BITCOLOR");
+  EXPECT_EQ(text_data(HKEY_CURRENT_USER, kUserKey, target_, 0), "HIGHDPIAWARE ");
+  EXPECT_EQ(row_with("管理权限 兼容windows7 （所有用户）"), -1) << "the list is filled again";
+  EXPECT_GE(row_with("禁止缩放 "), 0);
 }
 
 // The permission column names every token the removal would delete.
