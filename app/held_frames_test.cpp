@@ -36,8 +36,8 @@ TEST(HeldFrames, IndexedFramesComeBackAsWritten) {
 
 TEST(HeldFrames, PixelFramesAreReadInPlace) {
   const uint32_t pixels[] = {0xFF010203u, 0x80402010u, 0x00000000u};
-  const std::vector<uint8_t> block = write_held_frames(3, 1, {70}, {false}, {},
-                                                       reinterpret_cast<const uint8_t*>(pixels), sizeof pixels);
+  const std::vector<uint8_t> block =
+      write_held_frames(3, 1, {70}, {false}, {}, reinterpret_cast<const uint8_t*>(pixels), sizeof pixels);
   std::vector<uint32_t> aligned((block.size() + 3) / 4);
   std::memcpy(aligned.data(), block.data(), block.size());
   const auto* start = reinterpret_cast<const uint8_t*>(aligned.data());

@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: child_windows_bench [static|own|parentdc|classdc]\n");
     return 2;
   }
-  HWND top = CreateWindowExA(WS_EX_TOOLWINDOW, "BenchTop", "bench", WS_POPUP | WS_CLIPCHILDREN, 50, 50, 482, 400,
-                             nullptr, nullptr, instance, nullptr);
+  HWND top = CreateWindowExA(WS_EX_TOOLWINDOW, "BenchTop", "bench", WS_POPUP | WS_CLIPCHILDREN, 50, 50, 482,
+                             400, nullptr, nullptr, instance, nullptr);
   if (!top) return 1;
   ShowWindow(top, SW_SHOWNORMAL);
   UpdateWindow(top);
@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
   int children = 0;
   for (int batch = 0; batch < 12; ++batch) {
     for (int i = 0; i < 8; ++i, ++children) {
-      CreateWindowExA(0, children_class, "x", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 8 + (children % 16) * 28,
-                      8 + (children / 16) * 28, 24, 24, top, nullptr, instance, nullptr);
+      CreateWindowExA(0, children_class, "x", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                      8 + (children % 16) * 28, 8 + (children / 16) * 28, 24, 24, top, nullptr, instance,
+                      nullptr);
     }
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     serve_for(100);
