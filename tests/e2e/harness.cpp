@@ -8,6 +8,7 @@
 #include <gdiplus.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -95,6 +96,15 @@ std::string artifacts_dir() {
   }
   CreateDirectoryA(dir.c_str(), nullptr);
   return with_backslash(dir);
+}
+
+std::string local_time_text() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u年%02u月%02u日%02u时%02u分%02u秒", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
 }
 
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms) {
@@ -244,6 +254,17 @@ bool registry_value(HKEY root, const std::string& key, const std::string& name, 
   bytes.resize(size);
   data = bytes;
   return true;
+}
+
+bool store_registry_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                         REGSAM view) {
+  UniqueHkey opened;
+  if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, opened.put(),
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return RegSetValueExA(opened.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view) {
@@ -426,6 +447,229 @@ std::string save_screenshot(const std::string& name, HWND window) {
   }
   Gdiplus::GdiplusShutdown(token);
   return saved ? path : "";
+}
+
+}  // namespace pravex::e2e
+
+namespace pravex::e2e {
+
+namespace {
+
+// Printable ASCII as it is; every other unit, and the backslash that would make the text ambiguous,
+// as an escape.
+std::string escaped(const std::wstring& text) {
+  std::string out;
+  for (wchar_t unit : text) {
+    if (unit >= 0x20 && unit < 0x7F && unit != L'\\') {
+      out.push_back(static_cast<char>(unit));
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(unit));
+      out += code;
+    }
+  }
+  return out;
+}
+
+// Key paths are the test's own ASCII texts and the names Windows gives below them.
+std::string escaped_path(const std::wstring& key) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < key.size()) {
+    std::size_t end = key.find(L'\\', start);
+    if (end == std::wstring::npos) end = key.size();
+    out += escaped(key.substr(start, end - start)) + "\\";
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string escaped_data(DWORD type, const std::string& data) {
+  if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) && data.size() % 2 == 0) {
+    std::wstring units(data.size() / 2, L'\0');
+    std::memcpy(units.data(), data.data(), data.size());
+    return "\"" + escaped(units) + "\"";
+  }
+  std::string out;
+  for (unsigned char byte : data) {
+    char code[8];
+    std::snprintf(code, sizeof code, "\\x%02X", byte);
+    out += code;
+  }
+  return out;
+}
+
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+void capture_key(RegistryState& state, const std::string& label, HKEY root, const std::wstring& key,
+                 REGSAM view) {
+  UniqueHkey opened;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, opened.put()) != ERROR_SUCCESS) return;
+  RegistryEntry self;
+  self.root = root;
+  self.view = view;
+  self.key = key;
+  self.is_key = true;
+  state[label + "\\" + escaped_path(key)] = self;
+  std::vector<wchar_t> name(16384);
+  std::string data(4096, '\0');
+  for (DWORD index = 0;;) {
+    DWORD name_size = static_cast<DWORD>(name.size());
+    DWORD data_size = static_cast<DWORD>(data.size());
+    DWORD type = REG_NONE;
+    const LONG status = RegEnumValueW(opened.get(), index, name.data(), &name_size, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data.data()), &data_size);
+    if (status == ERROR_MORE_DATA) {
+      data.resize(data.size() * 4);
+      continue;
+    }
+    if (status != ERROR_SUCCESS) break;
+    RegistryEntry value = self;
+    value.is_key = false;
+    value.name.assign(name.data(), name_size);
+    value.type = type;
+    value.data = data.substr(0, data_size);
+    state[label + "\\" + escaped_path(key) + escaped(value.name)] = value;
+    ++index;
+  }
+  std::vector<std::wstring> subkeys;
+  for (DWORD index = 0;; ++index) {
+    DWORD name_size = static_cast<DWORD>(name.size());
+    if (RegEnumKeyExW(opened.get(), index, name.data(), &name_size, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    subkeys.emplace_back(name.data(), name_size);
+  }
+  for (const std::wstring& subkey : subkeys) capture_key(state, label, root, key + subkey + L"\\", view);
+}
+
+void put_back(const RegistryEntry& entry) {
+  if (entry.is_key) {
+    UniqueHkey created;
+    RegCreateKeyExW(entry.root, entry.key.c_str(), 0, nullptr, 0, KEY_READ | entry.view, nullptr,
+                    created.put(), nullptr);
+    return;
+  }
+  UniqueHkey opened;
+  if (RegOpenKeyExW(entry.root, entry.key.c_str(), 0, KEY_SET_VALUE | entry.view, opened.put()) ==
+      ERROR_SUCCESS) {
+    RegSetValueExW(opened.get(), entry.name.c_str(), 0, entry.type,
+                   reinterpret_cast<const BYTE*>(entry.data.data()), static_cast<DWORD>(entry.data.size()));
+  }
+}
+
+void take_away(const RegistryEntry& entry) {
+  if (entry.is_key) {
+    std::wstring key = entry.key;
+    key.pop_back();  // RegDeleteKeyEx takes no trailing backslash
+    RegDeleteKeyExW(entry.root, key.c_str(), entry.view, 0);
+    return;
+  }
+  UniqueHkey opened;
+  if (RegOpenKeyExW(entry.root, entry.key.c_str(), 0, KEY_SET_VALUE | entry.view, opened.put()) ==
+      ERROR_SUCCESS) {
+    RegDeleteValueW(opened.get(), entry.name.c_str());
+  }
+}
+
+}  // namespace
+
+void capture_registry(RegistryState& state, const std::string& label, HKEY root, const std::string& key,
+                      REGSAM view) {
+  capture_key(state, label, root, wide(with_backslash(key)), view);
+}
+
+std::string registry_place(const std::string& label, const std::string& key, const std::string& name) {
+  std::wstring wide_name(name.size(), L'\0');
+  const int size = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
+                                       wide_name.data(), static_cast<int>(wide_name.size()));
+  wide_name.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+  return label + "\\" + escaped_path(wide(with_backslash(key))) + escaped(wide_name);
+}
+
+RegistryState registry_changes(const RegistryState& before, const RegistryState& after) {
+  RegistryState changes;
+  for (const auto& [where, entry] : after) {
+    const auto old = before.find(where);
+    if (old == before.end() || !old->second.same_content(entry)) changes[where] = entry;
+  }
+  for (const auto& [where, entry] : before) {
+    if (after.count(where) == 0) {
+      changes[where] = entry;
+      changes[where].root = nullptr;  // gone
+    }
+  }
+  return changes;
+}
+
+void undo_registry_changes(const RegistryState& before, const RegistryState& changes) {
+  // Keys that went come back first, parents before children; added keys go last, children first.
+  for (const auto& [where, entry] : changes) {
+    const auto old = before.find(where);
+    if (old != before.end() && entry.is_key) put_back(old->second);
+  }
+  for (const auto& [where, entry] : changes) {
+    if (entry.is_key) continue;
+    const auto old = before.find(where);
+    if (old != before.end()) {
+      put_back(old->second);
+    } else {
+      take_away(entry);
+    }
+  }
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    if (it->second.is_key && before.count(it->first) == 0) take_away(it->second);
+  }
+}
+
+std::string describe(const RegistryState& state) {
+  std::string text;
+  for (const auto& [where, entry] : state) {
+    text += where;
+    if (!entry.root) {
+      text += " <gone>";
+    } else if (!entry.is_key) {
+      text += " = type " + std::to_string(entry.type) + " " + escaped_data(entry.type, entry.data);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+DWORD run_console_program(const std::string& program, const std::string& arguments,
+                          const std::vector<std::string>& extra_environment, const std::string& output_file,
+                          DWORD timeout_ms) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const UniqueFile output(CreateFileA(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!output) return STILL_ACTIVE;
+  const UniqueHandle job(CreateJobObjectA(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  const std::string path = test_bin_dir() + program;
+  std::string command = "\"" + path + "\" " + arguments;
+  std::string environment = environment_block(extra_environment);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = output.get();
+  startup.hStdError = output.get();
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      environment.data(), test_bin_dir().c_str(), &startup, &info)) {
+    return STILL_ACTIVE;
+  }
+  AssignProcessToJobObject(job.get(), info.hProcess);
+  ResumeThread(info.hThread);
+  CloseHandle(info.hThread);
+  const UniqueHandle process(info.hProcess);
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process.get(), timeout_ms) == WAIT_OBJECT_0)
+    GetExitCodeProcess(process.get(), &code);
+  return code;
 }
 
 }  // namespace pravex::e2e

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ std::string prefix_kind();
 std::string test_bin_dir();
 // A folder under the build tree for screenshots and logs (with a trailing backslash).
 std::string artifacts_dir();
+
+// The local time as a blocked-program record holds it, written out here on its own.
+std::string local_time_text();
 
 bool wait_until(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
 
@@ -67,7 +71,48 @@ void select_combo_entry(HWND combo, int index);
 bool registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view,
                     std::string& data, DWORD& type);
 
+// Stores `text` and its terminating zero as a REG_SZ value, creating the key when it is missing.
+bool store_registry_text(HKEY root, const std::string& key, const std::string& name, const std::string& text,
+                         REGSAM view);
 void remove_registry_value(HKEY root, const std::string& key, const std::string& name, REGSAM view);
+
+// One value or key as the registry holds it, with where it lives so that it can be put back.
+struct RegistryEntry {
+  HKEY root = nullptr;
+  REGSAM view = 0;
+  std::wstring key;   // the key's path below root, with a trailing backslash
+  std::wstring name;  // the value's name; empty for a key itself
+  bool is_key = false;
+  DWORD type = REG_NONE;
+  std::string data;  // the raw bytes, as RegQueryValueEx gives them
+  bool same_content(const RegistryEntry& other) const {
+    return is_key == other.is_key && type == other.type && data == other.data;
+  }
+};
+// Entries by "label\\key\\name", the label standing for root and view.
+using RegistryState = std::map<std::string, RegistryEntry>;
+
+// Adds `key` (when it exists), every value in it and everything below it to `state`.
+void capture_registry(RegistryState& state, const std::string& label, HKEY root, const std::string& key,
+                      REGSAM view);
+// The entry name of a value in a RegistryState: `key` in ASCII, `name` in the process's code page.
+std::string registry_place(const std::string& label, const std::string& key, const std::string& name);
+// What differs from `before` in `after`: entries added or changed (as in `after`), and entries gone
+// (as they were in `before`, marked by an empty root).
+RegistryState registry_changes(const RegistryState& before, const RegistryState& after);
+// Puts every entry in `changes` back as `before` held it: added values and keys are deleted, changed
+// and deleted values are written back.
+void undo_registry_changes(const RegistryState& before, const RegistryState& changes);
+// One line per entry: where, the REG type and the data unit for unit (texts as UTF-16 units, those
+// outside printable ASCII and the backslash as \uXXXX; other data as \xNN bytes).
+std::string describe(const RegistryState& state);
+
+// Runs a console program of the test folder with `arguments`, our environment plus `extra_environment`,
+// and its output (standard output and error) into `output_file`; its exit code, or STILL_ACTIVE when
+// it did not end in time (it is then ended).
+DWORD run_console_program(const std::string& program, const std::string& arguments,
+                          const std::vector<std::string>& extra_environment, const std::string& output_file,
+                          DWORD timeout_ms = 30000);
 
 // The settings file in the Documents folder, and its removal so that a test starts from none.
 std::string settings_file_path();

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -55,16 +54,6 @@ void store_record(const std::string& name, const std::string& text) {
   RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                  static_cast<DWORD>(text.size()));
   RegCloseKey(key);
-}
-
-// The local time as the record writes it, written out here on its own.
-std::string local_time_text() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04u年%02u月%02u日%02u时%02u分%02u秒", now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond);
-  return text;
 }
 
 std::string add_line(const std::string& rule, const std::string& path) {
