@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <map>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <tuple>
 
+#include "app/held_frames.h"
+#include "app/resource_ids.h"
 #include "base/system_library_win32.h"
 
 namespace pravex {
@@ -250,6 +254,9 @@ struct FrameStrip : AnimatedFrames {
   mutable std::vector<UINT32> pixels;   // otherwise: frame after frame
   mutable int decoded = 0;
   mutable std::vector<bool> opaque;  // per decoded frame: copied, not blended
+  // Frames held ready in the program (read in place), in place of the decoded ones above.
+  const BYTE* held_indices = nullptr;
+  const UINT32* held_pixels = nullptr;
   mutable std::unique_ptr<Picture> scaling;
   mutable UniqueHgdiobj shown;  // the frame on show
   mutable UINT32* shown_bits = nullptr;
@@ -320,13 +327,15 @@ void show_frame(const FrameStrip& frames, int frame, bool mirrored) {
   if (frames.shown_frame == frame && frames.shown_mirrored == mirrored) return;
   const std::size_t start = frames.frame_size() * frame;
   const UINT32* colours = frames.colours.data();
+  const BYTE* indices = frames.held_indices ? frames.held_indices : frames.indices.data();
+  const UINT32* pixels = frames.held_pixels ? frames.held_pixels : frames.pixels.data();
   for (int y = 0; y < frames.height; ++y) {
     UINT32* out = frames.shown_bits + static_cast<std::size_t>(y) * frames.width;
     const std::size_t row = start + static_cast<std::size_t>(y) * frames.width;
     if (frames.indexed) {
-      write_row(frames.indices.data() + row, out, frames.width, mirrored, [colours](BYTE i) { return colours[i]; });
+      write_row(indices + row, out, frames.width, mirrored, [colours](BYTE i) { return colours[i]; });
     } else {
-      write_row(frames.pixels.data() + row, out, frames.width, mirrored, [](UINT32 p) { return p; });
+      write_row(pixels + row, out, frames.width, mirrored, [](UINT32 p) { return p; });
     }
   }
   frames.shown_frame = frame;
@@ -351,6 +360,55 @@ std::unique_ptr<FrameStrip> read_frame_facts(int id, int fit_width, int fit_heig
   if (gdi_plus().frame_count(bitmap->image(), &kFrameDimensionTime, &count) != kOk || count == 0) count = 1;
   frames->delays_ms = frame_delays(*bitmap, count);
   return frames;
+}
+
+// The pictures the windows show at start, held ready as frames at the sizes they are shown, so that
+// the first paint and the animation need neither GDI+ nor an image decoder. The window icon is held
+// as its box is drawn, on the title strip's colour.
+constexpr HeldPicture kHeldPictures[] = {
+    {PRAVEX_PICTURE_HEADER, 0, 0, kNoBackdrop, PRAVEX_HELD_HEADER, "header.frames"},
+    {PRAVEX_PICTURE_WALKER, 0, 0, kNoBackdrop, PRAVEX_HELD_WALKER, "walker.frames"},
+    {PRAVEX_PICTURE_TITLE, 232, 24, kNoBackdrop, PRAVEX_HELD_TITLE, "title.frames"},
+    {PRAVEX_PICTURE_WINDOW_ICON, 38, 30, RGB(40, 48, 62), PRAVEX_HELD_WINDOW_ICON, "window_icon.frames"},
+};
+
+struct Block {
+  const BYTE* bytes = nullptr;
+  std::size_t size = 0;
+};
+
+Block resource_block(int resource) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resource), reinterpret_cast<LPCSTR>(RT_RCDATA));
+  if (!found) return {};
+  return {static_cast<const BYTE*>(LockResource(LoadResource(module, found))), SizeofResource(module, found)};
+}
+
+std::optional<HeldFrames> held_block(int resource) {
+  const Block block = resource_block(resource);
+  return read_held_frames(block.bytes, block.size);
+}
+
+std::unique_ptr<FrameStrip> held_strip(int id, int fit_width, int fit_height) {
+  for (const HeldPicture& entry : kHeldPictures) {
+    if (entry.picture != id || entry.fit_width != fit_width || entry.fit_height != fit_height) continue;
+    std::optional<HeldFrames> held = held_block(entry.resource);
+    if (!held) return nullptr;
+    auto frames = std::make_unique<FrameStrip>();
+    frames->id = id;
+    frames->width = held->width;
+    frames->height = held->height;
+    frames->delays_ms = held->delays_ms;
+    frames->backdrop = entry.backdrop;
+    frames->opaque = held->opaque;
+    frames->decoded = held->frame_count;
+    frames->indexed = !held->colours.empty();
+    frames->colours = std::move(held->colours);
+    frames->held_indices = held->indices;
+    frames->held_pixels = held->pixels;
+    return frames;
+  }
+  return nullptr;
 }
 
 // Once every size of a picture is decoded, its GDI+ image (and the decoder behind it) is let go; a
@@ -403,12 +461,54 @@ bool decode_up_to(const FrameStrip& frames, int frame) {
 
 bool start_pictures() { return ensure_started(); }
 
+std::vector<HeldPicture> held_pictures() { return {std::begin(kHeldPictures), std::end(kHeldPictures)}; }
+
+std::vector<BYTE> held_block_in_program(const HeldPicture& picture) {
+  const Block block = resource_block(picture.resource);
+  return {block.bytes, block.bytes + block.size};
+}
+
+std::vector<BYTE> held_block_from_source(const HeldPicture& picture) {
+  if (picture.backdrop != kNoBackdrop) {
+    // The box as it is drawn: its fill, then the picture scaled into it.
+    UINT32* bits = nullptr;
+    UniqueHgdiobj dib(frame_bitmap(picture.fit_width, picture.fit_height, bits));
+    UniqueHdc dc(CreateCompatibleDC(nullptr));
+    if (!dib || !dc) return {};
+    const HGDIOBJ old = SelectObject(dc.get(), dib.get());
+    const RECT area{0, 0, picture.fit_width, picture.fit_height};
+    UniqueHgdiobj brush(CreateSolidBrush(picture.backdrop));
+    FillRect(dc.get(), &area, static_cast<HBRUSH>(brush.get()));
+    draw_picture(dc.get(), area, picture.picture);
+    GdiFlush();
+    std::vector<UINT32> pixels(bits, bits + static_cast<std::size_t>(picture.fit_width) * picture.fit_height);
+    SelectObject(dc.get(), old);
+    for (UINT32& pixel : pixels) pixel |= 0xFF000000;
+    return write_held_frames(picture.fit_width, picture.fit_height, {100}, {true}, {},
+                             reinterpret_cast<const BYTE*>(pixels.data()), pixels.size() * sizeof(UINT32));
+  }
+  std::unique_ptr<FrameStrip> frames = read_frame_facts(picture.picture, picture.fit_width, picture.fit_height);
+  if (!frames) return {};
+  while (!frames->complete()) decode_next(*frames);
+  if (frames->indexed) {
+    return write_held_frames(frames->width, frames->height, frames->delays_ms, frames->opaque, frames->colours,
+                             frames->indices.data(), frames->indices.size());
+  }
+  return write_held_frames(frames->width, frames->height, frames->delays_ms, frames->opaque, {},
+                           reinterpret_cast<const BYTE*>(frames->pixels.data()),
+                           frames->pixels.size() * sizeof(UINT32));
+}
+
 bool pictures_started() { return g_state == 1; }
 
 const AnimatedFrames* animated_picture(int id, int fit_width, int fit_height) {
   const auto key = std::make_tuple(id, fit_width, fit_height);
   auto found = strips().find(key);
-  if (found == strips().end()) found = strips().emplace(key, read_frame_facts(id, fit_width, fit_height)).first;
+  if (found == strips().end()) {
+    std::unique_ptr<FrameStrip> frames = held_strip(id, fit_width, fit_height);
+    if (!frames) frames = read_frame_facts(id, fit_width, fit_height);
+    found = strips().emplace(key, std::move(frames)).first;
+  }
   return found->second.get();
 }
 
@@ -441,7 +541,9 @@ PictureCosts picture_costs() {
   PictureCosts costs;
   for (const auto& [key, frames] : strips()) {
     if (!frames) continue;
-    costs.decoded_frames += frames->decoded;
+    const bool held = frames->held_indices || frames->held_pixels;
+    costs.held_frames += held ? frames->frame_count() : 0;
+    costs.decoded_frames += held ? 0 : frames->decoded;
     costs.gdi_objects += frames->shown ? 1 : 0;
     costs.held_bytes += frames->indices.size() + frames->colours.size() * sizeof(UINT32) +
                         frames->pixels.size() * sizeof(UINT32) + (frames->shown ? frames->frame_size() * 4 : 0);

@@ -121,5 +121,45 @@ TEST(AnimatedPictures, AFrameOutsideThePictureDrawsNothing) {
   EXPECT_EQ(surface.pixel(title->width / 2, title->height / 2), 0x00010203u);
 }
 
+// The frames the program holds are the frames its pictures give when decoded now, byte for byte:
+// a changed picture whose held frames were not made again fails here.
+TEST(HeldPictures, TheHeldFramesAreThePicturesDecoded) {
+  for (const HeldPicture& picture : held_pictures()) {
+    const std::vector<BYTE> held = held_block_in_program(picture);
+    const std::vector<BYTE> decoded = held_block_from_source(picture);
+    ASSERT_FALSE(decoded.empty()) << picture.file;
+    EXPECT_EQ(held.size(), decoded.size()) << picture.file;
+    EXPECT_TRUE(held == decoded) << picture.file << " is out of date: run hold_pictures";
+  }
+}
+
+TEST(HeldPictures, TheWindowsPicturesAreDrawnFromHeldFramesWithoutDecoding) {
+  struct Shown {
+    int picture, fit_width, fit_height, frames;
+  };
+  const Shown shown[] = {
+      {PRAVEX_PICTURE_HEADER, 0, 0, 8},
+      {PRAVEX_PICTURE_WALKER, 0, 0, 24},
+      {PRAVEX_PICTURE_TITLE, 232, 24, 10},
+      {PRAVEX_PICTURE_WINDOW_ICON, 38, 30, 1},
+  };
+  for (const Shown& s : shown) {
+    const PictureCosts before = picture_costs();
+    const AnimatedFrames* picture = animated_picture(s.picture, s.fit_width, s.fit_height);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->frame_count(), s.frames);
+    Surface surface(picture->width, picture->height, RGB(236, 236, 236));
+    draw_frame(surface.dc(), surface.scratch(), 0, 0, *picture, s.frames - 1, true);
+    const PictureCosts after = picture_costs();
+    EXPECT_EQ(after.decoded_frames, before.decoded_frames) << "picture " << s.picture << " was decoded";
+    EXPECT_GE(after.held_frames, s.frames) << "picture " << s.picture;
+  }
+  const AnimatedFrames* icon = animated_picture(PRAVEX_PICTURE_WINDOW_ICON, 38, 30);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->backdrop, RGB(40, 48, 62)) << "the icon is held as its box on the title strip";
+  EXPECT_EQ(icon->width, 38);
+  EXPECT_EQ(icon->height, 30);
+}
+
 }  // namespace
 }  // namespace pravex

@@ -7,5 +7,10 @@
 #define PRAVEX_PICTURE_HEADER 103
 #define PRAVEX_PICTURE_WALKER 104
 #define PRAVEX_PICTURE_DONATE 105
+// The pictures the main window shows, held ready as frames (app/res/held, made by hold_pictures).
+#define PRAVEX_HELD_WINDOW_ICON 111
+#define PRAVEX_HELD_TITLE 112
+#define PRAVEX_HELD_HEADER 113
+#define PRAVEX_HELD_WALKER 114
 #define PRAVEX_CURSOR_TICKED 201
 #define PRAVEX_CURSOR_UNTICKED 202

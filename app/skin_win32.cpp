@@ -84,7 +84,8 @@ void draw_owner_item(const DRAWITEMSTRUCT& item, const ControlRow* row) {
     // Only the size the box shows is ever decoded.
     const AnimatedFrames* frames = animated_picture(picture_for(row->id), item.rcItem.right - item.rcItem.left,
                                                     item.rcItem.bottom - item.rcItem.top);
-    if (frames && frames->frame_count() > 1) {
+    // A picture held as its whole box on this fill is the box itself.
+    if (frames && (frames->frame_count() > 1 || frames->backdrop == row->fill)) {
       const auto shown = reinterpret_cast<INT_PTR>(GetPropA(item.hwndItem, kShownFrameProp));
       draw_frame_fitted(item.hDC, item.rcItem, picture_for(row->id), static_cast<int>(shown));
     } else {

@@ -22,7 +22,12 @@ struct Follower {
   HWND box;
   int picture;
   int shown_frame;
+  SIZE shown_size;  // the box's size: its picture is asked for at the size it is shown
 };
+
+const AnimatedFrames* followed_picture(const Follower& follower) {
+  return animated_picture(follower.picture, follower.shown_size.cx, follower.shown_size.cy);
+}
 
 // What an element looked like when it was last drawn.
 struct DrawnElement {
@@ -157,7 +162,7 @@ long long until_next_change(const Canvas& canvas) {
       consider(until_next_frame(picture->delays_ms, now - element.born_ms));
   }
   for (const Follower& follower : canvas.followers) {
-    if (const AnimatedFrames* picture = animated_picture(follower.picture))
+    if (const AnimatedFrames* picture = followed_picture(follower))
       consider(until_next_frame(picture->delays_ms, now));
   }
   return next;
@@ -184,7 +189,7 @@ void arm_timer(HWND window, Canvas& canvas) {
 
 void refresh_followers(HWND window, Canvas& canvas) {
   for (Follower& follower : canvas.followers) {
-    const AnimatedFrames* picture = animated_picture(follower.picture);
+    const AnimatedFrames* picture = followed_picture(follower);
     const int frame = picture ? frame_at(picture->delays_ms, canvas.scene.now_ms()) : 0;
     if (frame != follower.shown_frame) {
       follower.shown_frame = frame;
@@ -312,7 +317,9 @@ void drive_canvas_clock(HWND window, long long now_ms) {
 void follow_canvas_clock(HWND window, HWND picture_box, int picture) {
   Canvas* canvas = canvas_of(window);
   if (!canvas) return;
-  canvas->followers.push_back({picture_box, picture, 0});
+  RECT box{};
+  GetClientRect(picture_box, &box);
+  canvas->followers.push_back({picture_box, picture, 0, {box.right - box.left, box.bottom - box.top}});
   arm_timer(window, *canvas);
 }
 

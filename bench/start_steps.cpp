@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
   step("OLE", [] { OleInitialize(nullptr); });
   step("main window and its controls", [] { create_main_window(GetModuleHandleA(nullptr)); });
   if (split_pictures) {
-    // The pictures' share of the creation step: GDI+ started, and the header's pictures read.
-    step("GDI+ started", [] { start_pictures(); });
+    // The pictures' share of the creation step: the header's pictures, held ready in the program.
     step("pictures read (sizes, delays)", [] {
       for (int id : {PRAVEX_PICTURE_HEADER, PRAVEX_PICTURE_WALKER}) animated_picture(id);
     });
@@ -127,7 +126,8 @@ int main(int argc, char** argv) {
   step("first 2 s of the animation", [] { serve_for(2000); });
   step("to 5 s (the walker has turned)", [] { serve_for(3000); });
   const PictureCosts costs = picture_costs();
-  std::printf("pictures now: %d frames decoded, %d GDI objects\n", costs.decoded_frames, costs.gdi_objects);
+  std::printf("pictures now: %d frames decoded, %d held ready, %d GDI objects, GDI+ %s\n", costs.decoded_frames,
+              costs.held_frames, costs.gdi_objects, pictures_started() ? "started" : "not started");
   std::printf("at the end: %.0f KB private, %.0f KB working set, %d GDI objects, %zu DLLs\n", g_last.private_kb,
               g_last.working_set_kb, g_last.gdi, g_last.modules.size());
   DestroyWindow(main_window().window);
