@@ -78,7 +78,7 @@ TEST(OpenKeyByPath, OnlyLongRootNamesInAnyCase) {
 
 TEST(FileDescription, FromTheVersionResource) {
   EXPECT_EQ(file_description(fixtures::own_directory() + "target_app.exe"), "Pravex 演示程序");
-  EXPECT_EQ(file_description(fixtures::own_directory() + "netsh.exe"), "");
+  EXPECT_EQ(file_description(fixtures::own_directory() + "fake_netsh.exe"), "");
   EXPECT_EQ(file_description(fixtures::own_directory() + "no such file.exe"), "");
 }
 

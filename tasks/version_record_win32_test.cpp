@@ -17,7 +17,7 @@ TEST(VersionRecord, FieldsOfTheFirstTranslation) {
 }
 
 TEST(VersionRecord, FileWithoutVersionResourceOrMissingGivesEmptyTexts) {
-  EXPECT_EQ(version_string(own_directory() + "netsh.exe", "ProductName"), "");
+  EXPECT_EQ(version_string(own_directory() + "fake_netsh.exe", "ProductName"), "");
   EXPECT_EQ(version_string(own_directory() + "no such file.exe", "ProductName"), "");
   EXPECT_EQ(version_string("", "ProductName"), "");
 }
