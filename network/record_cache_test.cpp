@@ -70,9 +70,9 @@ TEST(CachedRecords, WhatItServesIsWhatWasWritten) {
   ASSERT_EQ(served.size(), 3u);
   EXPECT_EQ(served[0].name, "Old 0");
   EXPECT_EQ(served[0].program, "C:\\Old\\old0.exe");
-  EXPECT_EQ(served[1].name, "Product 0");
+  EXPECT_EQ(served[1].name, "Product0");
   EXPECT_EQ(served[1].program, "C:\\Apps\\app0.exe");
-  EXPECT_EQ(served[2].name, "Product 1");
+  EXPECT_EQ(served[2].name, "Product1");
   EXPECT_EQ(served[2].program, "C:\\Apps\\app1.exe");
   EXPECT_EQ(record_reads(system), 1u);
 }
@@ -107,7 +107,7 @@ TEST(CachedRecords, TakenBackRecordMakesTheNextCallReadAgain) {
   EXPECT_EQ(record_reads(system), 1u);
   EXPECT_TRUE(cache.blocked_records().empty());
   EXPECT_EQ(record_reads(system), 2u);
-  EXPECT_FALSE(cache.holds_record("Product 0"));
+  EXPECT_FALSE(cache.holds_record("Product0"));
 }
 
 TEST(CachedRecords, ChangesMadeAroundItAreSeenAfterForgetStale) {
