@@ -26,15 +26,18 @@ BlockedRecord* CachedRecordOperations::find(const std::string& rule_name) {
   return found == records_->end() ? nullptr : &*found;
 }
 
+std::vector<BlockedRecord>::iterator CachedRecordOperations::pending_program(const std::string& rule_name) {
+  return std::find_if(pending_programs_.begin(), pending_programs_.end(),
+                      [&](const BlockedRecord& held) { return same_name(held.name, rule_name); });
+}
+
 bool CachedRecordOperations::write_program(const std::string& rule_name, const std::string& path) {
   if (!system_.write_program(rule_name, path)) return false;
   if (BlockedRecord* record = find(rule_name)) {
     record->program = path;
     return true;
   }
-  const auto pending =
-      std::find_if(pending_programs_.begin(), pending_programs_.end(),
-                   [&](const BlockedRecord& record) { return same_name(record.name, rule_name); });
+  const auto pending = pending_program(rule_name);
   if (pending != pending_programs_.end())
     pending->program = path;
   else
@@ -46,9 +49,7 @@ bool CachedRecordOperations::write_record(const std::string& rule_name, const st
   if (!system_.write_record(rule_name, data)) return false;
   if (find(rule_name)) return true;
   BlockedRecord record{rule_name, std::nullopt};
-  const auto pending =
-      std::find_if(pending_programs_.begin(), pending_programs_.end(),
-                   [&](const BlockedRecord& held) { return same_name(held.name, rule_name); });
+  const auto pending = pending_program(rule_name);
   if (pending != pending_programs_.end()) {
     record.program = pending->program;
     pending_programs_.erase(pending);

@@ -47,6 +47,7 @@ class CachedRecordOperations : public NetworkOperations {
  private:
   const std::vector<BlockedRecord>& records();
   BlockedRecord* find(const std::string& rule_name);
+  std::vector<BlockedRecord>::iterator pending_program(const std::string& rule_name);
 
   NetworkOperations& system_;
   std::optional<std::vector<BlockedRecord>> records_;
