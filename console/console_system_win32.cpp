@@ -112,17 +112,12 @@ class ConsoleTaskWindow : public TaskWindow {
   PermissionChoice choice_;
 };
 
-// The list panel of a window that shows no list.
+// The list panel of a window that shows no list: a fill would read every record for nothing.
 class ConsoleNetworkWindow : public NetworkWindow {
  public:
-  explicit ConsoleNetworkWindow(ListSystem& system) : system_(system) {}
   int list_mode() override { return kNoList; }
-  void fill_list(int mode) override { pravex::fill_list(rows_, system_, mode); }
+  void fill_list(int) override {}
   void show_result_in_red() override {}
-
- private:
-  ListSystem& system_;
-  RowsListWindow rows_;
 };
 
 UserTokenScope scope_of(const PermissionChoice& choice) {
@@ -158,16 +153,21 @@ struct Holdings {
   }
 };
 
-Holdings holdings_of(ListSystem& system, const std::string& path) {
+std::string rule_name_of(const std::string& ansi_path) {
+  return rule_name_for(version_string(ansi_path, "ProductName"), ansi_path);
+}
+
+// Only this program's own records: reading every record for each program would make a profile's
+// cost grow with the square of its size.
+Holdings holdings_of(ListSystem& system, CachedRecordOperations& records, const std::string& path) {
   Holdings holdings;
   const std::string key_path = list_key_path();
   const std::u16string name = wide_text(path);
   holdings.dep_entry = system.read_value_text(kRootLocalMachine, key_path, name);
   const UserEntryKey user_key = user_entry_key(system.user_hive(), key_path);
   holdings.user_entry = system.read_value_text(user_key.root, user_key.key, name);
-  RowsListWindow blocked;
-  fill_blocked_list(blocked, system);
-  for (const auto& row : blocked.rows) holdings.blocked.push_back(row.cells[0] + "|" + row.cells[1]);
+  for (const BlockedRecord& record : records.records_of(rule_name_of(path), path))
+    holdings.blocked.push_back(record.name + "|" + record.program.value_or(""));
   return holdings;
 }
 
@@ -271,17 +271,8 @@ int mode_of(const std::optional<std::string>& value) {
   return 0;
 }
 
-bool blocked_now(ListSystem& system, const std::string& ansi_path) {
-  const std::string rule_name = rule_name_for(version_string(ansi_path, "ProductName"), ansi_path);
-  RowsListWindow blocked;
-  fill_blocked_list(blocked, system);
-  return std::any_of(blocked.rows.begin(), blocked.rows.end(), [&](const RowsListWindow::Row& row) {
-    return upper_ascii(row.cells[0]) == upper_ascii(rule_name);
-  });
-}
-
-ProfileItem item_of(ListSystem& system, const std::string& ansi_path) {
-  const Holdings held = holdings_of(system, ansi_path);
+ProfileItem item_of(ListSystem& system, CachedRecordOperations& records, const std::string& ansi_path) {
+  const Holdings held = holdings_of(system, records, ansi_path);
   ProfileItem item;
   item.path = utf8_from_ansi(ansi_path);
   item.dep = holds_token(held.dep_entry, is_own_dep_token);
@@ -293,7 +284,7 @@ ProfileItem item_of(ListSystem& system, const std::string& ansi_path) {
       holds_token(held.user_entry, is_no_scaling_token) || holds_token(held.dep_entry, is_no_scaling_token);
   const int per_user_mode = mode_of(held.user_entry);
   item.compat_index = per_user_mode > 0 ? per_user_mode : mode_of(held.dep_entry);
-  item.block_network = file_exists(ansi_path) && blocked_now(system, ansi_path);
+  item.block_network = file_exists(ansi_path) && records.holds_record(rule_name_of(ansi_path));
   item.present = item.dep || item.admin || item.no_scaling || item.compat_index > 0 || item.block_network;
   return item;
 }
@@ -320,16 +311,18 @@ bool Win32ConsoleSystem::file_exists(const std::string& path) {
 
 ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const PermissionChoice& choice) {
   const std::string ansi_path = ansi_from_utf8(path).value_or(std::string());
-  const Holdings before = holdings_of(lists_, ansi_path);
+  const Holdings before = holdings_of(lists_, records_, ansi_path);
   ConsoleTaskWindow window(ansi_path, choice);
-  ConsoleNetworkWindow panel(lists_);
-  const NetworkStepHook network_step = network_step_hook(panel);
-  ConsoleTaskOperations operations(network_step, choice);
+  ConsoleNetworkWindow panel;
+  const NetworkStepHook step = [&](TaskWindow& task_window, const std::string& program, bool no_network) {
+    network_step(task_window, panel, records_, program, no_network);
+  };
+  ConsoleTaskOperations operations(step, choice);
   run_tasks(window, operations);
   const bool blocked = window.result == kBlockedText || window.result == kAlreadyBlockedText;
   ItemResult item;
   const bool failed = operations.failures.any() || (choice.block_network && !blocked);
-  item.state = state_of(failed, before, holdings_of(lists_, ansi_path));
+  item.state = state_of(failed, before, holdings_of(lists_, records_, ansi_path));
   item.report = window.finished_report();
   item.access_denied = operations.failures.access_denied;
   if (failed)
@@ -341,7 +334,7 @@ ItemResult Win32ConsoleSystem::set_permissions(const std::string& path, const Pe
 ItemResult Win32ConsoleSystem::remove_permissions(const std::string& path, const RemovalChoice& choice) {
   const std::string ansi_path = ansi_from_utf8(path).value_or(std::string());
   const std::u16string name = wide_text(ansi_path);
-  const Holdings before = holdings_of(lists_, ansi_path);
+  const Holdings before = holdings_of(lists_, records_, ansi_path);
   ItemResult item;
   bool ok = true;
   if (choice.layers) ok = remove_user_tokens(lists_, ansi_path) && ok;
@@ -351,15 +344,16 @@ ItemResult Win32ConsoleSystem::remove_permissions(const std::string& path, const
              item.report) &&
          ok;
   if (choice.network) {
-    const std::string rule_name = rule_name_for(version_string(ansi_path, "ProductName"), ansi_path);
+    const std::string rule_name = rule_name_of(ansi_path);
     const auto find = [&](const RowsListWindow& w) {
       for (std::size_t i = 0; i < w.rows.size(); ++i)
         if (upper_ascii(w.rows[i].cells[0]) == upper_ascii(rule_name)) return static_cast<int>(i);
       return -1;
     };
     ok = remove_through_list(lists_, kBlockedList, find, kUnblockedText, item.report) && ok;
+    records_.forget_stale();
   }
-  item.state = state_of(!ok, before, holdings_of(lists_, ansi_path));
+  item.state = state_of(!ok, before, holdings_of(lists_, records_, ansi_path));
   if (!ok) {
     const UserEntryKey user_key = user_entry_key(lists_.user_hive(), list_key_path());
     item.access_denied =
@@ -395,7 +389,7 @@ ListReport Win32ConsoleSystem::list_permissions() {
 namespace pravex {
 
 ProfileItem Win32ConsoleSystem::current_item(const std::string& path) {
-  return item_of(lists_, ansi_from_utf8(path).value_or(std::string()));
+  return item_of(lists_, records_, ansi_from_utf8(path).value_or(std::string()));
 }
 
 std::vector<ProfileItem> Win32ConsoleSystem::managed_items() {
@@ -409,7 +403,7 @@ std::vector<ProfileItem> Win32ConsoleSystem::managed_items() {
         return upper_ascii(item.path) == upper_ascii(utf8_from_ansi(path));
       });
       if (listed) continue;
-      ProfileItem item = item_of(lists_, path);
+      ProfileItem item = item_of(lists_, records_, path);
       if (item.present) items.push_back(item);
     }
   }

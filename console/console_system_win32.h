@@ -4,6 +4,8 @@
 
 #include "console/console_app.h"
 #include "lists/permission_lists_win32.h"
+#include "network/network_step_win32.h"
+#include "network/record_cache.h"
 
 namespace pravex {
 
@@ -28,6 +30,9 @@ class Win32ConsoleSystem : public ConsoleSystem {
 
  private:
   Win32ListSystem lists_;
+  SystemNetworkOperations network_;
+  // The records as this run left them: every program of a profile is checked against them.
+  CachedRecordOperations records_{network_};
 };
 
 }  // namespace pravex
