@@ -7,7 +7,7 @@ namespace pravex {
 namespace {
 
 constexpr uint32_t kMagic = 0x46585650;  // "PVXF"
-// Bounds that keep every size below in range; our pictures are far smaller.
+// Bounds on a held picture; ours are far smaller.
 constexpr uint32_t kMaxSide = 4096;
 constexpr uint32_t kMaxFrames = 1024;
 constexpr std::size_t kHeaderWords = 5;
@@ -26,8 +26,9 @@ bool take(const uint8_t* block, std::size_t size, std::size_t& at, uint32_t& val
   return true;
 }
 
-std::size_t frame_bytes_of(uint32_t width, uint32_t height, uint32_t frames, bool indexed) {
-  return static_cast<std::size_t>(width) * height * frames * (indexed ? 1 : sizeof(uint32_t));
+// In 64 bits: within the bounds the size reaches 2^36, which a 32-bit size_t would wrap.
+uint64_t frame_bytes_of(uint32_t width, uint32_t height, uint32_t frames, bool indexed) {
+  return static_cast<uint64_t>(width) * height * frames * (indexed ? 1 : sizeof(uint32_t));
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ std::optional<HeldFrames> read_held_frames(const uint8_t* block, std::size_t siz
     held.colours.push_back(colour);
   }
   const bool indexed = colour_count > 0;
-  if (size - at != frame_bytes_of(width, height, frames, indexed)) return std::nullopt;
+  if (static_cast<uint64_t>(size - at) != frame_bytes_of(width, height, frames, indexed)) return std::nullopt;
   const uint8_t* data = block + at;
   if (indexed) {
     // Every byte names a colour: those beyond the held ones are transparent. The frames are not

@@ -88,5 +88,13 @@ TEST(HeldFrames, BrokenBlocksAreRefused) {
   EXPECT_FALSE(read_held_frames(indexed_block().data(), 3)) << "shorter than a word";
 }
 
+// 4096 x 4096 pixels in 256 frames are 2^34 bytes: a size that a 32-bit count wraps to nothing must not
+// let a block without frame data through.
+TEST(HeldFrames, SidesAndFramesWithinTheBoundsCannotWrapTheDataSize) {
+  const std::vector<uint8_t> block = write_held_frames(4096, 4096, std::vector<int>(256, 100),
+                                                       std::vector<bool>(256, false), {}, nullptr, 0);
+  EXPECT_FALSE(read_held_frames(block.data(), block.size()));
+}
+
 }  // namespace
 }  // namespace pravex
